@@ -1,0 +1,13 @@
+#include "cmp/cmp_state.h"
+
+std::unique_ptr<platform::FileImage> CMPStream;
+MeshLibEntry MeshLibTable[kMeshLibCount] = {};
+BoundsRecord ModelBounds = {};
+bool CMPLoaded = false;
+
+void ResetModelState() {
+    CMPStream.reset();
+    for (MeshLibEntry& e : MeshLibTable) e = {};
+    ModelBounds = {};
+    CMPLoaded = false;
+}

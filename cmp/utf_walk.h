@@ -1,0 +1,60 @@
+// The UTF container of model files and the depth-limited walk that every pass over the tree
+// shares. The walk reads nothing below depth 6 and never writes to the image.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/components.h"
+
+inline constexpr std::size_t kUTFRecordSize = 44;
+inline constexpr int kUTFMaxDepth = 6;
+inline constexpr std::uint32_t kUTFHasChildren = 0x10;
+
+struct UTFHeader {
+    std::uint8_t raw[kUTFRecordSize];  // bytes as read; a short read leaves the rest zero
+    std::uint32_t node_table_offset() const;
+    std::uint32_t string_table_offset() const;
+    std::uint32_t data_offset() const;
+};
+
+struct UTFNode {
+    std::uint8_t raw[kUTFRecordSize];
+    std::uint32_t sibling_offset() const;
+    std::uint32_t name_offset() const;
+    std::uint32_t flags() const;
+    std::uint32_t child_or_data_offset() const;
+    bool has_children() const { return (flags() & kUTFHasChildren) != 0; }
+};
+
+// The name at the absolute `offset`: bytes up to the first zero byte, or to the end of the image.
+std::string ReadUTFName(std::uint32_t offset);
+// Reads 44 bytes at the absolute `offset` into `node`; returns how many were copied.
+std::size_t ReadUTFNode(std::uint32_t offset, UTFNode& node);
+// A node buffer, or none after "Memory allocation failed - UTF node.".
+std::unique_ptr<UTFNode> NewUTFNode();
+// The header record of a pass, or none after "Memory allocation failed - UTF header.".
+std::unique_ptr<UTFHeader> NewUTFHeader();
+// Reads the header at offset 0; bytes past the end of the image read as zero.
+void ReadUTFHeader(UTFHeader& header);
+
+// The work a pass does on the way. Both hooks run at depths 1 to 5 only, right after the node
+// has been added to the tree view (and, for a leaf, given its data value).
+class UTFWalkHooks {
+public:
+    virtual ~UTFWalkHooks() = default;
+    virtual void NodeWithChildren(int depth, platform::TreeView::Node node, const std::string& text,
+                                  const UTFNode& record) {
+        (void)depth, (void)node, (void)text, (void)record;
+    }
+    virtual void Leaf(int depth, platform::TreeView::Node node, const std::string& text,
+                      const UTFNode& record, std::uint32_t data) {
+        (void)depth, (void)node, (void)text, (void)record, (void)data;
+    }
+};
+
+// Clears the tree view and rebuilds it from the tree in CMPStream, running the hooks.
+// A node that does not lie wholly inside the image, or was already read in this walk, ends
+// its chain unshown, so no file makes the walk loop.
+void WalkUTFTree(const UTFHeader& header, UTFWalkHooks& hooks);

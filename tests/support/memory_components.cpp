@@ -1,0 +1,117 @@
+#include "support/memory_components.h"
+
+#include <functional>
+
+#include "cmp/cmp_state.h"
+#include "platform/alloc_seam.h"
+#include "platform/file_image.h"
+#include "platform/file_names.h"
+#include "platform/text_to_float.h"
+#include "sur/sur_state.h"
+
+namespace testing_support {
+
+void MemoryTreeView::Clear() {
+    items_.clear();
+    top_.clear();
+    selected_ = nullptr;
+    ++clears;
+}
+
+platform::TreeView::Node MemoryTreeView::AddTop(const std::string& text) {
+    items_.push_back(std::make_unique<Item>());
+    Item* item = items_.back().get();
+    item->text = text;
+    top_.push_back(item);
+    return item;
+}
+
+platform::TreeView::Node MemoryTreeView::AddChild(Node parent, const std::string& text) {
+    items_.push_back(std::make_unique<Item>());
+    Item* item = items_.back().get();
+    item->text = text;
+    item->parent = static_cast<Item*>(parent);
+    item->parent->children.push_back(item);
+    return item;
+}
+
+void MemoryTreeView::SetData(Node node, std::uint32_t value) { static_cast<Item*>(node)->data = value; }
+std::uint32_t MemoryTreeView::Data(Node node) const { return static_cast<Item*>(node)->data; }
+std::string MemoryTreeView::Text(Node node) const { return static_cast<Item*>(node)->text; }
+
+MemoryTreeView::Item* MemoryTreeView::Find(const std::string& text) const {
+    for (const auto& item : items_) {
+        if (item->text == text) return item.get();
+    }
+    return nullptr;
+}
+
+std::string MemoryTreeView::Outline() const {
+    std::string out;
+    std::function<void(const Item*, int)> put = [&](const Item* item, int depth) {
+        out += std::string(2 * depth, ' ') + item->text + "=" + std::to_string(item->data) + "\n";
+        for (const Item* child : item->children) put(child, depth + 1);
+    };
+    for (const Item* item : top_) put(item, 0);
+    return out;
+}
+
+void MemoryTextLines::LoadFromFile(const std::string& path) {
+    std::vector<std::uint8_t> bytes = platform::ReadWholeFile(path);
+    lines.clear();
+    std::string line;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        char c = static_cast<char>(bytes[i]);
+        if (c == '\r' || c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+}
+
+std::string MemoryTextLines::Text() const {
+    std::string out;
+    for (const std::string& line : lines) out += line + "\r\n";
+    return out;
+}
+
+bool MemoryMessages::Question(const std::string& text) {
+    shown.push_back({Shown::Question, text});
+    if (answers.empty()) return true;
+    bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+std::vector<std::string> MemoryMessages::Texts() const {
+    std::vector<std::string> out;
+    for (const Shown& s : shown) out.push_back(s.text);
+    return out;
+}
+
+LogicEnvironment::LogicEnvironment() {
+    ResetModelState();
+    ResetSurfaceState();
+    platform::ResetAllocationSeam();
+    platform::SetDecimalSeparator('.');
+    platform::Window& w = platform::MainWindow();
+    w.UTFTreeView = &tree;
+    w.CMPMemo = &cmp_memo;
+    w.SURMemo = &sur_memo;
+    w.CMPFileNameLabel = &cmp_file_name;
+    w.ResizeSurForm = &surface_dialog;
+    w.messages = &messages;
+}
+
+LogicEnvironment::~LogicEnvironment() {
+    platform::MainWindow() = platform::Window{};
+    ResetModelState();
+    ResetSurfaceState();
+    platform::ResetAllocationSeam();
+}
+
+}  // namespace testing_support
