@@ -6,7 +6,8 @@ namespace platform {
 
 namespace {
 
-void AppendV(std::string& out, const char* fmt, std::va_list args) {
+__attribute__((format(printf, 2, 0))) void AppendV(std::string& out, const char* fmt,
+                                                   std::va_list args) {
     char small[256];
     std::va_list copy;
     va_copy(copy, args);

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and
+# runs each for a fixed time from a copy of the seed corpus, all targets at once. A crash, a
+# leak, a hang (over 1 s for one input), running out of memory or a broken invariant fails the
+# stage; the input that did it stays behind, and its path and bytes are printed.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$here/build-fuzz"
+seconds="${TESSALINE_FUZZ_SECONDS:-60}"
+targets=(model surface)
+
+if ! command -v clang++ >/dev/null; then
+    echo "fuzz: clang++ is missing (scripts/bootstrap.sh installs it)"
+    exit 1
+fi
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++ -DTESSALINE_FUZZ=ON -DTESSALINE_SANITIZE=address,undefined \
+    -DTESSALINE_TESTS=OFF -DTESSALINE_UI=OFF -DTESSALINE_BENCH=OFF
+cmake --build "$build" --parallel "$(nproc)"
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/tessaline-fuzz.XXXXXX")"
+pids=()
+for target in "${targets[@]}"; do
+    bin="$build/fuzz/fuzz_$target"
+    if [ ! -x "$bin" ]; then
+        echo "fuzz: $bin was not built"
+        exit 1
+    fi
+    mkdir -p "$work/$target/corpus" "$work/$target/artifacts"
+    cp "$here/fuzz/corpus/$target/"* "$work/$target/corpus/"
+    "$bin" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -print_final_stats=1 \
+        -dict="$here/fuzz/$target.dict" -artifact_prefix="$work/$target/artifacts/" \
+        "$work/$target/corpus" >"$work/$target/log" 2>&1 &
+    pids+=($!)
+done
+
+status=0
+for i in "${!targets[@]}"; do
+    target="${targets[$i]}"
+    rc=0
+    wait "${pids[$i]}" || rc=$?
+    log="$work/$target/log"
+    echo "== fuzz_$target (exit $rc)"
+    grep -E "^#[0-9]+[[:space:]]+(INITED|DONE)" "$log" || true
+    grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$log" || true
+    left=("$work/$target/artifacts/"*)
+    if [ "$rc" -ne 0 ] || [ -e "${left[0]}" ]; then
+        status=1
+        tail -n 60 "$log"
+        for f in "${left[@]}"; do
+            [ -e "$f" ] || continue
+            echo "input left behind: $f"
+            od -A x -t x1z -v "$f"
+        done
+    fi
+done
+
+if [ "$status" -eq 0 ]; then
+    rm -rf "$work"
+else
+    echo "fuzz: logs and inputs are in $work"
+fi
+exit "$status"

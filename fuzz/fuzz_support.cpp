@@ -1,0 +1,111 @@
+#include "fuzz_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/file_image.h"
+#include "platform/file_names.h"
+
+namespace fuzzing {
+
+std::uint8_t InputReader::Byte() {
+    return pos_ < size_ ? data_[pos_++] : 0;
+}
+
+float InputReader::Float() {
+    std::uint8_t b[4] = {Byte(), Byte(), Byte(), Byte()};
+    std::uint32_t u = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    float f;
+    std::memcpy(&f, &u, 4);
+    return f;
+}
+
+std::vector<std::uint8_t> InputReader::Rest() {
+    std::vector<std::uint8_t> rest(data_ + pos_, data_ + size_);
+    pos_ = size_;
+    return rest;
+}
+
+void Broken(const std::string& what) {
+    std::fprintf(stderr, "\n*** broken invariant: %s\n", what.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+void RequireLines(const std::vector<std::string>& lines, const char* where) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+            Broken(std::string(where) + ": line " + std::to_string(i + 1) +
+                   " holds a line break or a NUL byte");
+        }
+    }
+}
+
+void RequireReportFile(const std::string& path, const std::vector<std::string>& lines) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        Require(lines.empty(), "the pane shows a report that was never written");
+        return;
+    }
+    std::vector<std::uint8_t> bytes = platform::ReadWholeFile(path);
+    std::string text(bytes.begin(), bytes.end());
+    if (text.find('\0') != std::string::npos) Broken("the report file holds a NUL byte");
+    bool crlf = text.find("\r\n") != std::string::npos;
+    std::vector<std::string> file_lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (crlf && c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            file_lines.push_back(line);
+            line.clear();
+            ++i;
+        } else if (!crlf && c == '\n') {
+            file_lines.push_back(line);
+            line.clear();
+        } else if (c == '\r' || c == '\n') {
+            Broken("the report file holds a line break inside a line");
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) file_lines.push_back(line);
+    if (file_lines != lines) Broken("the pane does not show the lines of the report file");
+}
+
+namespace {
+
+std::string g_folder;
+
+void RemoveFolder() {
+    std::error_code ec;
+    if (!g_folder.empty()) std::filesystem::remove_all(g_folder, ec);
+}
+
+}  // namespace
+
+std::string UseTemporaryProgramFolder() {
+    if (!g_folder.empty()) return g_folder;
+    std::error_code ec;
+    std::string base = std::filesystem::is_directory("/dev/shm", ec)
+                           ? std::string("/dev/shm")
+                           : std::filesystem::temp_directory_path().string();
+    std::string tmpl = base + "/tessaline-fuzz.XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) Broken("cannot make a temporary program folder");
+    g_folder = buf.data();
+    std::atexit(RemoveFolder);
+    platform::SetProgramFolder(g_folder);
+    return g_folder;
+}
+
+}  // namespace fuzzing
+
+// Every target writes its report files into a folder of its own.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::UseTemporaryProgramFolder();
+    return 0;
+}

@@ -1,0 +1,271 @@
+// Writes the seed corpus of the fuzz targets: fuzz_make_corpus <folder> writes
+// <folder>/model/*.bin and <folder>/surface/*.bin (the layouts the targets read: their settings,
+// then the file image).
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "partname/name_crc.h"
+#include "platform/file_image.h"
+#include "support/bytes.h"
+#include "support/utf_builder.h"
+#include "sur/sur_state.h"
+
+namespace {
+
+using testing_support::Bytes;
+using testing_support::PutU32;
+using testing_support::UtfBuilder;
+using testing_support::Writer;
+
+struct Vertex {
+    float x, y, z;
+};
+
+// A VMeshData section: one mesh header per mesh, `refs` indices (refs / 3 triangles), the
+// vertices with normal (0, 0, 1) and texture coordinates (0.25, 0.75).
+Bytes VMeshData(int meshes, int refs, std::initializer_list<Vertex> vertices) {
+    Bytes b;
+    Writer w(b);
+    w.u32(1).u32(4).u16(static_cast<std::uint16_t>(meshes)).u16(static_cast<std::uint16_t>(refs));
+    w.u16(0x0112).u16(static_cast<std::uint16_t>(vertices.size()));
+    for (int m = 0; m < meshes; ++m) w.u32(0xABCD0000u + m).u16(0).u16(2).u16(3).u16(0xCC);
+    for (int t = 0; t < refs / 3; ++t) w.u16(0).u16(1).u16(2);
+    for (const Vertex& v : vertices)
+        w.f32(v.x).f32(v.y).f32(v.z).f32(0).f32(0).f32(1).f32(0.25f).f32(0.75f);
+    return b;
+}
+
+Bytes VMeshRef(const char* library) {
+    Bytes b;
+    Writer w(b);
+    w.u32(60).u32(CNameCRC::CalcCRC(library)).u16(0).u16(3).u16(0).u16(6).u16(0).u16(1);
+    for (int i = 0; i < 10; ++i) w.f32(0.5f * i);
+    return b;
+}
+
+Bytes VWireData(const char* library, int refs) {
+    Bytes b;
+    Writer w(b);
+    w.u32(16)
+        .u32(CNameCRC::CalcCRC(library))
+        .u16(0)
+        .u16(4)
+        .u16(static_cast<std::uint16_t>(refs))
+        .u16(4);
+    for (int i = 0; i < refs / 2; ++i)
+        w.u16(static_cast<std::uint16_t>(i)).u16(static_cast<std::uint16_t>(i + 1));
+    return b;
+}
+
+Bytes Position(float x, float y, float z) {
+    Bytes b;
+    Writer(b).f32(x).f32(y).f32(z);
+    return b;
+}
+
+Bytes ModelInput(float fx, float fy, float fz, const Bytes& image) {
+    Bytes b;
+    Writer(b).f32(fx).f32(fy).f32(fz).raw(image);
+    return b;
+}
+
+// A model the way the game lays one out: libraries under a depth-1 folder, parts with their
+// mesh references and hardpoint positions.
+Bytes OneLibrary() {
+    UtfBuilder b;
+    int libs = b.Folder(b.root(), "VMeshLibrary");
+    int lib = b.Folder(libs, "ship.lod0.vms");
+    b.Leaf(lib, "VMeshData", VMeshData(2, 7, {{-3, 0, 0}, {1, 4, 0}, {0.5f, -2, 3}, {2, 2, -1}}));
+    int wires = b.Folder(b.root(), "VMeshWire");
+    int wire = b.Folder(wires, "wire.vms");
+    b.Leaf(wire, "VWireData", VWireData("ship.lod0.vms", 5));
+    int part = b.Folder(b.root(), "Hull");
+    int level = b.Folder(part, "MultiLevel");
+    b.Leaf(level, "VMeshRef", VMeshRef("ship.lod0.vms"));
+    int hardpoints = b.Folder(level, "Hardpoints");
+    int fixed = b.Folder(hardpoints, "HpWeapon01");
+    b.Leaf(fixed, "Position", Position(1, 2, 3));
+    int deeper = b.Folder(fixed, "Orientation");
+    b.Leaf(deeper, "position", Position(-1, 0.5f, 8));
+    b.Leaf(deeper, "vmeshref", VMeshRef("ship.lod0.vms"));
+    return b.Build();
+}
+
+Bytes TwoLibraries() {
+    UtfBuilder b;
+    int libs = b.Folder(b.root(), "VMeshLibrary");
+    int a = b.Folder(libs, "a.vms");
+    b.Leaf(a, "vmeshdata", VMeshData(1, 3, {{1, 1, 1}, {-2, 5, 0}}));
+    int c = b.Folder(libs, "B.vms");
+    b.Leaf(c, "VMESHDATA", VMeshData(1, 0, {{10, -10, 4}}));
+    b.Leaf(b.root(), "VMeshRef", VMeshRef("a.vms"));  // depth 1: never recomputed
+    int part = b.Folder(b.root(), "part");
+    b.Leaf(part, "VMeshRef", VMeshRef("b.vms"));
+    b.Leaf(part, "VMeshRef", VMeshRef("nowhere.vms"));
+    return b.Build();
+}
+
+// Seven levels deep: the walk stops at depth 6, where a node with children is shown without
+// them.
+Bytes Deep() {
+    UtfBuilder b;
+    int libs = b.Folder(b.root(), "VMeshLibrary");
+    int lib = b.Folder(libs, "deep.vms");
+    b.Leaf(lib, "VMeshData", VMeshData(0, 2, {{0.25f, 0.5f, -0.75f}}));
+    int node = b.root();
+    for (int depth = 1; depth <= 7; ++depth) {
+        node = b.Folder(node, "level" + std::to_string(depth));
+        b.Leaf(node, "position", Position(1, 1, 1));
+        b.Leaf(node, "VMeshRef", VMeshRef("deep.vms"));
+    }
+    return b.Build();
+}
+
+// A sibling chain that comes back to its first node, and a name without a zero byte at the
+// end of the image.
+Bytes Looped() {
+    UtfBuilder b;
+    int folder = b.Folder(b.root(), "loop");
+    int first = b.Leaf(folder, "first", Bytes(4, 1));
+    int last = b.Leaf(folder, "last", Bytes(4, 2));
+    Bytes image = b.Build();
+    PutU32(image, b.NodeOffset(last), b.NodeRelative(first));
+    image.push_back('x');
+    PutU32(image, b.NodeOffset(last) + 4,
+           static_cast<std::uint32_t>(image.size() - 1 - b.StringTable()));
+    return image;
+}
+
+Bytes SurfaceInput(std::uint8_t switches, float all, Vertex factors, Vertex extents, Vertex centre,
+                   const Bytes& image) {
+    Bytes b;
+    Writer w(b);
+    w.u8(switches).f32(all).f32(factors.x).f32(factors.y).f32(factors.z);
+    w.f32(extents.x).f32(extents.y).f32(extents.z).f32(centre.x).f32(centre.y).f32(centre.z);
+    w.raw(image);
+    return b;
+}
+
+struct Group {
+    std::uint32_t id;
+    std::uint8_t type;
+    int triangles;
+};
+
+// A part block: the bounding box, the surface record, the triangle groups, the vertices (their
+// mesh IDs in turn from `mesh_ids`) and `nodes` bits nodes.
+Bytes PartBlock(std::uint32_t crc, std::uint32_t type, bool fixed,
+                std::initializer_list<Group> groups, std::initializer_list<std::uint32_t> mesh_ids,
+                int nodes) {
+    std::uint32_t group_bytes = 0;
+    for (const Group& g : groups) group_bytes += 16 + 16 * g.triangles;
+    std::uint32_t bits = 48 + group_bytes + 16 * static_cast<std::uint32_t>(mesh_ids.size());
+    std::uint32_t end = bits + 28 * nodes;
+    Bytes b;
+    Writer w(b);
+    w.u32(crc).u32(type);
+    if (fixed) w.tag("!fxd");
+    w.tag("exts").f32(-2).f32(-1).f32(-3).f32(4).f32(1).f32(1);
+    w.tag("surf").u16(static_cast<std::uint16_t>(end)).u16(0);
+    w.f32(1).f32(0).f32(-1).f32(0.5f).f32(0.5f).f32(0.5f).f32(6);
+    w.u8(5).u16(static_cast<std::uint16_t>(end)).u8(0).u32(bits).u32(0).u32(0).u32(0);
+    bool first = true;
+    for (const Group& g : groups) {
+        w.u32(first ? group_bytes : 0x20)
+            .u32(g.id)
+            .u8(g.type)
+            .u16(static_cast<std::uint16_t>(3 * g.triangles))
+            .u8(0);
+        w.u32(static_cast<std::uint32_t>(g.triangles));
+        first = false;
+        for (int t = 0; t < g.triangles; ++t) {
+            w.u32(0xFF00F000u | static_cast<std::uint32_t>(t))
+                .u16(0)
+                .u16(0x7FFF)
+                .u16(1)
+                .u16(0x8000)
+                .u16(2)
+                .u16(0x4000);
+        }
+    }
+    float c = 0;
+    for (std::uint32_t id : mesh_ids) {
+        w.f32(c - 2).f32(1 - c).f32(c * 0.5f).u32(id);
+        c += 1;
+    }
+    for (int n = 0; n < nodes; ++n)
+        w.u32(n ? 0 : 28).u32(n).f32(0.5f).f32(-0.5f).f32(1).f32(3).u32(0xDEAD0000u + n);
+    return b;
+}
+
+Bytes Header(const char (&tag)[5]) {
+    Bytes b;
+    Writer(b).tag(tag).f32(2.0f);
+    return b;
+}
+
+Bytes HpidBlock(std::initializer_list<std::uint32_t> ids) {
+    Bytes b;
+    Writer w(b);
+    w.tag("hpid").u32(static_cast<std::uint32_t>(ids.size()));
+    for (std::uint32_t id : ids) w.u32(id);
+    return b;
+}
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+    Bytes b;
+    for (const Bytes& p : parts) b.insert(b.end(), p.begin(), p.end());
+    return b;
+}
+
+void Put(const std::filesystem::path& folder, const std::string& name, const Bytes& bytes) {
+    std::filesystem::create_directories(folder);
+    platform::WriteFileAtomically((folder / (name + ".bin")).string(), bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path root = argv[1];
+    const std::filesystem::path model = root / "model", surface = root / "surface";
+    const std::uint32_t hp = CNameCRC::CalcCRC("HpWeapon01");
+    const std::uint32_t unknown = 0x89ABCDEFu;
+
+    Put(model, "one-library", ModelInput(2, 1, 1, OneLibrary()));
+    Put(model, "two-libraries", ModelInput(1, 1, 1, TwoLibraries()));
+    Put(model, "deep", ModelInput(-1, 0.5f, 0, Deep()));
+    Put(model, "overflow", ModelInput(3e38f, 1, 1, OneLibrary()));
+    Put(model, "looped", ModelInput(1, 2, 3, Looped()));
+    Put(model, "header-only", ModelInput(1, 1, 1, Bytes(44, 0)));
+    Put(model, "empty", ModelInput(1, 1, 1, {}));
+
+    const Bytes kind2 =
+        PartBlock(0, 2, false, {{0, 4, 2}, {unknown, 5, 1}}, {0, hp, ExtraHpID, unknown}, 2);
+    const Bytes kind3 =
+        PartBlock(unknown, 3, true, {{hp, 6, 1}, {RootID, 4, 0}}, {RootID, 7, 0}, 1);
+    const Bytes kind4 = PartBlock(CNameCRC::CalcCRC("Root"), 4, false, {{0, 4, 1}}, {unknown}, 1);
+    Put(surface, "header-only",
+        SurfaceInput(1, 1, {1, 1, 1}, {4, 4, 4}, {0, 0, 0}, Header("vers")));
+    Put(surface, "old-style",
+        SurfaceInput(1, 2, {1, 1, 1}, {4, 4, 4}, {0, 0, 0}, Join({Header("abcd"), kind2})));
+    Put(surface, "kind2-with-hpid",
+        SurfaceInput(1, 2, {2, 1, 0.5f}, {10, 4, 6}, {1, -1, 0.5f},
+                     Join({Header("vers"), HpidBlock({hp, 0}), kind2})));
+    Put(surface, "kind3-fixed",
+        SurfaceInput(1, 0.5f, {-1, 1, 1}, {8, 2, 2}, {0, 0, 0},
+                     Join({Header("VERS"), kind3, kind2})));
+    Put(surface, "kind4-then-hpid",
+        SurfaceInput(0, 1, {1, 1, 1}, {0, 0, 0}, {0, 0, 0},
+                     Join({Header("vers"), kind4, HpidBlock({}), kind3})));
+    Put(surface, "declined",
+        SurfaceInput(3, 1, {1, 1, 1}, {3, 3, 3}, {1, 1, 1}, Join({Header("vers"), kind2})));
+    Bytes cut = Join({Header("vers"), kind3});
+    cut.resize(cut.size() - 30);
+    Put(surface, "truncated", SurfaceInput(1, 1.5f, {1, 2, 3}, {4, 4, 4}, {0, 0, 0}, cut));
+    return 0;
+}

@@ -1,0 +1,115 @@
+// The surface page on arbitrary bytes: the report of the opened file, then the rewrite in each
+// mode (automatic, uniform, per axis), with and without the hull option, with no kind and with
+// each kind, every one from the opened image, each followed by the report of its result.
+//
+// Input: one byte of switches (bit 0: a model is loaded; bit 1: the answer to the automatic
+// mode's question is No), four floats (the uniform factor, then x, y and z), six floats of the
+// model's bounds (the x, y and z extents, then the x, y and z centres), then the surface image.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cmp/cmp_state.h"
+#include "fuzz_support.h"
+#include "platform/file_image.h"
+#include "platform/file_names.h"
+#include "platform/format.h"
+#include "support/memory_components.h"
+#include "sur/sur_state.h"
+#include "sur/surface_report.h"
+#include "sur/surface_rewrite.h"
+
+namespace {
+
+using fuzzing::Require;
+using fuzzing::RequireLines;
+using testing_support::LogicEnvironment;
+
+// A factor as the user would type it; a NaN or an infinity gives a text that does not convert.
+std::string FactorText(float f) {
+    return platform::Format("%.9g", static_cast<double>(f));
+}
+
+bool Shown(const LogicEnvironment& env, const char* text) {
+    for (const auto& s : env.messages.shown) {
+        if (s.text == text) return true;
+    }
+    return false;
+}
+
+std::string ReportPath() {
+    return platform::ProgramFolder() + "sur.txt";
+}
+
+// A report file left from an earlier run must not stand in for one that was never written.
+void RemoveReport() {
+    std::remove(ReportPath().c_str());
+}
+
+enum class Mode { Automatic, Uniform, PerAxis };
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzzing::InputReader in(data, size);
+    const std::uint8_t switches = in.Byte();
+    const float all = in.Float(), fx = in.Float(), fy = in.Float(), fz = in.Float();
+    BoundsRecord model = {};
+    model.xExtent = in.Float(), model.yExtent = in.Float(), model.zExtent = in.Float();
+    model.xCenter = in.Float(), model.yCenter = in.Float(), model.zCenter = in.Float();
+
+    LogicEnvironment env;
+    CMPLoaded = (switches & 1) != 0;
+    ModelBounds = model;
+    SURStream = std::make_unique<platform::FileImage>();
+    SURStream->Assign(in.Rest());
+    const std::vector<std::uint8_t> file = SURStream->Bytes();
+
+    // Open: the report only reads the image.
+    RemoveReport();
+    bool reported = fuzzing::Run([] { ShowSUR("fuzz.sur"); });
+    Require(SURStream->Bytes() == file, "the report changed the surface image");
+    RequireLines(env.sur_memo.lines, "the report");
+    if (reported && env.messages.shown.empty()) {
+        fuzzing::RequireReportFile(ReportPath(), env.sur_memo.lines);
+    }
+    const std::vector<std::string> report = env.sur_memo.lines;
+    const BoundsRecord bounds = SurfaceBounds;
+
+    for (Mode mode : {Mode::Automatic, Mode::Uniform, Mode::PerAxis}) {
+        for (bool hull : {false, true}) {
+            for (int kind : {-1, 0, 1, 2}) {
+                SURStream->Assign(file);
+                SurfaceBounds = bounds;
+                ModelBounds = model;
+                env.sur_memo.lines = report;
+                env.messages.shown.clear();
+                env.messages.answers.assign(1, (switches & 2) == 0);
+                env.surface_dialog.uniform = mode == Mode::Uniform;
+                env.surface_dialog.all = FactorText(all);
+                env.surface_dialog.x = FactorText(fx);
+                env.surface_dialog.y = FactorText(fy);
+                env.surface_dialog.z = FactorText(fz);
+                env.surface_dialog.kind = kind;
+                env.surface_dialog.make_root = hull;
+
+                RemoveReport();
+                bool done = fuzzing::Run([&] { ResizeSUR(mode == Mode::Automatic); });
+                bool declined = mode == Mode::Automatic && (switches & 2) != 0;
+                bool stopped = !done || Shown(env, "No CMP file loaded! Please select...") ||
+                               (declined && !env.messages.shown.empty());
+                if (stopped) {
+                    Require(SURStream->Bytes() == file, "a rewrite that stopped changed the image");
+                }
+                RequireLines(env.sur_memo.lines, "the rewrite");
+                if (!stopped && env.messages.shown.size() == (mode == Mode::Automatic ? 1u : 0u)) {
+                    // The report of the new image, read back from its file.
+                    fuzzing::RequireReportFile(ReportPath(), env.sur_memo.lines);
+                }
+            }
+        }
+    }
+    return 0;
+}
