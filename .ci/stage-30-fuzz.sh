@@ -18,7 +18,14 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTESSALINE_TESTS=OFF -DTESSALINE_UI=OFF -DTESSALINE_BENCH=OFF
 cmake --build "$build" --parallel "$(nproc)"
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/tessaline-fuzz.XXXXXX")"
+work="$(mktemp -d "${TMPDIR:-/tmp}/tessaline-fuzz-run.XXXXXX")"
+
+# The seeds in the repo are what the generator writes: a changed builder means new seeds.
+"$build/fuzz/fuzz_make_corpus" "$work/seeds"
+if ! diff -r "$work/seeds" "$here/fuzz/corpus"; then
+    echo "fuzz: fuzz/corpus is not what fuzz_make_corpus writes; run it and commit the result"
+    exit 1
+fi
 pids=()
 for target in "${targets[@]}"; do
     bin="$build/fuzz/fuzz_$target"

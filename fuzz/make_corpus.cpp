@@ -250,22 +250,22 @@ int main(int argc, char** argv) {
         PartBlock(unknown, 3, true, {{hp, 6, 1}, {RootID, 4, 0}}, {RootID, 7, 0}, 1);
     const Bytes kind4 = PartBlock(CNameCRC::CalcCRC("Root"), 4, false, {{0, 4, 1}}, {unknown}, 1);
     Put(surface, "header-only",
-        SurfaceInput(1, 1, {1, 1, 1}, {4, 4, 4}, {0, 0, 0}, Header("vers")));
+        SurfaceInput(0x05, 1, {1, 1, 1}, {4, 4, 4}, {0, 0, 0}, Header("vers")));
     Put(surface, "old-style",
-        SurfaceInput(1, 2, {1, 1, 1}, {4, 4, 4}, {0, 0, 0}, Join({Header("abcd"), kind2})));
+        SurfaceInput(0x09, 2, {1, 1, 1}, {4, 4, 4}, {0, 0, 0}, Join({Header("abcd"), kind2})));
     Put(surface, "kind2-with-hpid",
-        SurfaceInput(1, 2, {2, 1, 0.5f}, {10, 4, 6}, {1, -1, 0.5f},
+        SurfaceInput(0x71, 2, {2, 1, 0.5f}, {10, 4, 6}, {1, -1, 0.5f},
                      Join({Header("vers"), HpidBlock({hp, 0}), kind2})));
     Put(surface, "kind3-fixed",
-        SurfaceInput(1, 0.5f, {-1, 1, 1}, {8, 2, 2}, {0, 0, 0},
+        SurfaceInput(0x25, 0.5f, {-1, 1, 1}, {8, 2, 2}, {0, 0, 0},
                      Join({Header("VERS"), kind3, kind2})));
     Put(surface, "kind4-then-hpid",
-        SurfaceInput(0, 1, {1, 1, 1}, {0, 0, 0}, {0, 0, 0},
+        SurfaceInput(0x58, 1, {1, 1, 1}, {0, 0, 0}, {0, 0, 0},
                      Join({Header("vers"), kind4, HpidBlock({}), kind3})));
     Put(surface, "declined",
-        SurfaceInput(3, 1, {1, 1, 1}, {3, 3, 3}, {1, 1, 1}, Join({Header("vers"), kind2})));
+        SurfaceInput(0x03, 1, {1, 1, 1}, {3, 3, 3}, {1, 1, 1}, Join({Header("vers"), kind2})));
     Bytes cut = Join({Header("vers"), kind3});
     cut.resize(cut.size() - 30);
-    Put(surface, "truncated", SurfaceInput(1, 1.5f, {1, 2, 3}, {4, 4, 4}, {0, 0, 0}, cut));
+    Put(surface, "truncated", SurfaceInput(0x19, 1.5f, {1, 2, 3}, {4, 4, 4}, {0, 0, 0}, cut));
     return 0;
 }

@@ -1,10 +1,12 @@
-// The surface page on arbitrary bytes: the report of the opened file, then the rewrite in each
-// mode (automatic, uniform, per axis), with and without the hull option, with no kind and with
-// each kind, every one from the opened image, each followed by the report of its result.
+// The surface page on arbitrary bytes: the report of the opened file, then one rewrite of it,
+// which ends with the report of its result. The input chooses the rewrite's mode (automatic,
+// uniform, per axis), the hull option and the kind, so that the fuzzer goes through them all.
 //
 // Input: one byte of switches (bit 0: a model is loaded; bit 1: the answer to the automatic
-// mode's question is No), four floats (the uniform factor, then x, y and z), six floats of the
-// model's bounds (the x, y and z extents, then the x, y and z centres), then the surface image.
+// mode's question is No; bits 2-3: the mode, 0 automatic, 1 uniform, else per axis; bit 4: the
+// hull option; bits 5-6: the kind, 0 none, 1 to 3 the dialog's items), four floats (the uniform
+// factor, then x, y and z), six floats of the model's bounds (the x, y and z extents, then the
+// x, y and z centres), then the surface image.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -75,41 +77,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (reported && env.messages.shown.empty()) {
         fuzzing::RequireReportFile(ReportPath(), env.sur_memo.lines);
     }
-    const std::vector<std::string> report = env.sur_memo.lines;
-    const BoundsRecord bounds = SurfaceBounds;
 
-    for (Mode mode : {Mode::Automatic, Mode::Uniform, Mode::PerAxis}) {
-        for (bool hull : {false, true}) {
-            for (int kind : {-1, 0, 1, 2}) {
-                SURStream->Assign(file);
-                SurfaceBounds = bounds;
-                ModelBounds = model;
-                env.sur_memo.lines = report;
-                env.messages.shown.clear();
-                env.messages.answers.assign(1, (switches & 2) == 0);
-                env.surface_dialog.uniform = mode == Mode::Uniform;
-                env.surface_dialog.all = FactorText(all);
-                env.surface_dialog.x = FactorText(fx);
-                env.surface_dialog.y = FactorText(fy);
-                env.surface_dialog.z = FactorText(fz);
-                env.surface_dialog.kind = kind;
-                env.surface_dialog.make_root = hull;
+    const int mode_bits = (switches >> 2) & 3;
+    const Mode mode = mode_bits == 0   ? Mode::Automatic
+                      : mode_bits == 1 ? Mode::Uniform
+                                       : Mode::PerAxis;
+    const bool declined = mode == Mode::Automatic && (switches & 2) != 0;
+    env.messages.shown.clear();
+    env.messages.answers.assign(1, !declined);
+    env.surface_dialog.uniform = mode == Mode::Uniform;
+    env.surface_dialog.all = FactorText(all);
+    env.surface_dialog.x = FactorText(fx);
+    env.surface_dialog.y = FactorText(fy);
+    env.surface_dialog.z = FactorText(fz);
+    env.surface_dialog.make_root = (switches & 0x10) != 0;
+    env.surface_dialog.kind = ((switches >> 5) & 3) - 1;
 
-                RemoveReport();
-                bool done = fuzzing::Run([&] { ResizeSUR(mode == Mode::Automatic); });
-                bool declined = mode == Mode::Automatic && (switches & 2) != 0;
-                bool stopped = !done || Shown(env, "No CMP file loaded! Please select...") ||
-                               (declined && !env.messages.shown.empty());
-                if (stopped) {
-                    Require(SURStream->Bytes() == file, "a rewrite that stopped changed the image");
-                }
-                RequireLines(env.sur_memo.lines, "the rewrite");
-                if (!stopped && env.messages.shown.size() == (mode == Mode::Automatic ? 1u : 0u)) {
-                    // The report of the new image, read back from its file.
-                    fuzzing::RequireReportFile(ReportPath(), env.sur_memo.lines);
-                }
-            }
-        }
+    // A rewrite that stops leaves the image as it was; every line it shows is whole.
+    RemoveReport();
+    bool done = fuzzing::Run([&] { ResizeSUR(mode == Mode::Automatic); });
+    bool stopped = !done || Shown(env, "No CMP file loaded! Please select...") ||
+                   (declined && !env.messages.shown.empty());
+    if (stopped) Require(SURStream->Bytes() == file, "a rewrite that stopped changed the image");
+    RequireLines(env.sur_memo.lines, "the rewrite");
+    if (!stopped && env.messages.shown.size() == (mode == Mode::Automatic ? 1u : 0u)) {
+        // The report of the new image, read back from its file.
+        fuzzing::RequireReportFile(ReportPath(), env.sur_memo.lines);
     }
     return 0;
 }
