@@ -44,6 +44,7 @@ private:
 void ScanMeshLibraries() {
     // Until this scan stores them, the table holds no library of the image now open.
     MeshLibFilled = {};
+    if (!CMPStream) return;
     std::unique_ptr<UTFHeader> header = NewUTFHeader();
     if (!header) return;
     auto crc = std::make_unique<CNameCRC>();
