@@ -37,7 +37,10 @@ void Broken(const std::string& what) {
 
 void RequireLines(const std::vector<std::string>& lines, const char* where) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+        const std::string& line = lines[i];
+        if (std::memchr(line.data(), '\n', line.size()) ||
+            std::memchr(line.data(), '\r', line.size()) ||
+            std::memchr(line.data(), '\0', line.size())) {
             Broken(std::string(where) + ": line " + std::to_string(i + 1) +
                    " holds a line break or a NUL byte");
         }

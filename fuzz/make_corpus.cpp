@@ -8,6 +8,7 @@
 #include "partname/name_crc.h"
 #include "platform/file_image.h"
 #include "support/bytes.h"
+#include "support/mesh_builder.h"
 #include "support/utf_builder.h"
 #include "sur/sur_state.h"
 
@@ -15,53 +16,53 @@ namespace {
 
 using testing_support::Bytes;
 using testing_support::PutU32;
+using testing_support::TriangleRecord;
 using testing_support::UtfBuilder;
+using testing_support::VMeshDataBytes;
+using testing_support::VMeshRefRecord;
+using testing_support::VWireDataBytes;
 using testing_support::Writer;
 
 struct Vertex {
     float x, y, z;
 };
 
-// A VMeshData section: one mesh header per mesh, `refs` indices (refs / 3 triangles), the
-// vertices with normal (0, 0, 1) and texture coordinates (0.25, 0.75).
+// A VMeshData section: `meshes` mesh headers, `refs` indices (refs / 3 triangles), the vertices
+// with normal (0, 0, 1) and texture coordinates (0.25, 0.75).
 Bytes VMeshData(int meshes, int refs, std::initializer_list<Vertex> vertices) {
-    Bytes b;
-    Writer w(b);
-    w.u32(1).u32(4).u16(static_cast<std::uint16_t>(meshes)).u16(static_cast<std::uint16_t>(refs));
-    w.u16(0x0112).u16(static_cast<std::uint16_t>(vertices.size()));
-    for (int m = 0; m < meshes; ++m) w.u32(0xABCD0000u + m).u16(0).u16(2).u16(3).u16(0xCC);
-    for (int t = 0; t < refs / 3; ++t) w.u16(0).u16(1).u16(2);
+    VMeshDataBytes mesh;
+    for (int m = 0; m < meshes; ++m) {
+        mesh.meshes.push_back({0xABCD0000u + m, 0, 2, 3, 0x00CC});
+    }
+    mesh.triangles.resize(refs / 3, TriangleRecord{0, 1, 2});
+    mesh.no_ref_vertices = static_cast<std::uint16_t>(refs);
     for (const Vertex& v : vertices)
-        w.f32(v.x).f32(v.y).f32(v.z).f32(0).f32(0).f32(1).f32(0.25f).f32(0.75f);
-    return b;
+        mesh.vertices.push_back({v.x, v.y, v.z, 0, 0, 1, 0.25f, 0.75f});
+    return mesh.Build();
 }
 
 Bytes VMeshRef(const char* library) {
-    Bytes b;
-    Writer w(b);
-    w.u32(60).u32(CNameCRC::CalcCRC(library)).u16(0).u16(3).u16(0).u16(6).u16(0).u16(1);
-    for (int i = 0; i < 10; ++i) w.f32(0.5f * i);
-    return b;
+    VMeshRefRecord ref;
+    ref.vmesh_id = CNameCRC::CalcCRC(library);
+    ref.end_vert = 3, ref.end_vert_ref = 6, ref.no_of_meshes = 1;
+    ref.xmax = 0.5f, ref.xmin = 1, ref.ymax = 1.5f, ref.ymin = 2, ref.zmax = 2.5f, ref.zmin = 3;
+    ref.center_x = 3.5f, ref.center_y = 4, ref.center_z = 4.5f, ref.radius = 5;
+    return ref.Build();
 }
 
 Bytes VWireData(const char* library, int refs) {
-    Bytes b;
-    Writer w(b);
-    w.u32(16)
-        .u32(CNameCRC::CalcCRC(library))
-        .u16(0)
-        .u16(4)
-        .u16(static_cast<std::uint16_t>(refs))
-        .u16(4);
-    for (int i = 0; i < refs / 2; ++i)
-        w.u16(static_cast<std::uint16_t>(i)).u16(static_cast<std::uint16_t>(i + 1));
-    return b;
+    VWireDataBytes wire;
+    wire.vmeshlib_crc_id = CNameCRC::CalcCRC(library);
+    wire.no_vertices = 4, wire.max_vert_no_plus_one = 4;
+    for (int i = 0; i < refs / 2; ++i) {
+        wire.lines.push_back({static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 1)});
+    }
+    wire.no_ref_vertices = static_cast<std::uint16_t>(refs);
+    return wire.Build();
 }
 
 Bytes Position(float x, float y, float z) {
-    Bytes b;
-    Writer(b).f32(x).f32(y).f32(z);
-    return b;
+    return testing_support::PositionBytes(x, y, z);
 }
 
 Bytes ModelInput(float fx, float fy, float fz, const Bytes& image) {
@@ -70,8 +71,8 @@ Bytes ModelInput(float fx, float fy, float fz, const Bytes& image) {
     return b;
 }
 
-// A model the way the game lays one out: libraries under a depth-1 folder, parts with their
-// mesh references and hardpoint positions.
+// Libraries under a depth-1 folder, a wire frame, and a part with mesh references and
+// hardpoint positions.
 Bytes OneLibrary() {
     UtfBuilder b;
     int libs = b.Folder(b.root(), "VMeshLibrary");
