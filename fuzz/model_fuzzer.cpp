@@ -10,11 +10,13 @@
 
 #include "cmp/cmp_state.h"
 #include "cmp/load_pass.h"
+#include "cmp/mesh_bounds.h"
 #include "cmp/mesh_library_scan.h"
 #include "cmp/model_scaling.h"
 #include "cmp/section_listings.h"
 #include "fuzz_support.h"
 #include "platform/file_image.h"
+#include "platform/text.h"
 #include "support/memory_components.h"
 
 namespace {
@@ -51,6 +53,43 @@ void ListEveryNode(LogicEnvironment& env) {
     Require(SameTable(table), "a listing changed the mesh-library table");
 }
 
+int Depth(const testing_support::MemoryTreeView::Item* item) {
+    int depth = 0;
+    for (; item->parent; item = item->parent) ++depth;
+    return depth;
+}
+
+// The load pass is, by its definition, the recomputation of every VMeshRef leaf at depths 2 to
+// 5 in tree order, then the model bounds. Replays that one call at a time on the opened file
+// and requires the same image, listing and bounds as the pass gave. Skipped when the pass's
+// own writes changed the tree it walked, or when a childless node might be a leaf or not.
+void ReplayLoadPass(LogicEnvironment& env, const std::vector<std::uint8_t>& file,
+                    const std::string& scanned) {
+    if (env.tree.Outline() != scanned) return;
+    std::vector<std::uint32_t> refs;
+    for (const auto& item : env.tree.All()) {
+        int depth = Depth(item.get());
+        if (depth < 2 || depth > 5 || !item->children.empty()) continue;
+        if (!platform::LowerEquals(item->text, "vmeshref")) continue;
+        if (item->data == 0) return;
+        refs.push_back(item->data);
+    }
+    const std::vector<std::uint8_t> loaded = CMPStream->Bytes();
+    const std::vector<std::string> listed = env.cmp_memo.lines;
+    const BoundsRecord bounds = ModelBounds;
+    CMPStream->Assign(file);
+    env.cmp_memo.Clear();
+    bool whole = fuzzing::Run([&] {
+        for (std::uint32_t ref : refs) RecalcVMeshRef(ref);
+        CalcModelBounds();
+    });
+    Require(whole, "a recomputation failed that the load pass made");
+    Require(CMPStream->Bytes() == loaded, "the load pass wrote other records than its steps");
+    Require(env.cmp_memo.lines == listed, "the load pass listed other lines than its steps");
+    Require(std::memcmp(&bounds, &ModelBounds, sizeof bounds) == 0,
+            "the load pass computed other bounds than its steps");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -68,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RequireLines(env.cmp_memo.lines, "the scan");
     MeshLibEntry table[kMeshLibCount];
     std::memcpy(table, MeshLibTable, sizeof table);
-    fuzzing::Run([] { LoadUTFTree(); });
+    const std::string scanned = env.tree.Outline();
+    if (fuzzing::Run([] { LoadUTFTree(); })) ReplayLoadPass(env, file, scanned);
     Require(CMPStream->Size() == file.size(), "the load pass changed the model's length");
     Require(SameTable(table), "the load pass changed the mesh-library table");
     RequireLines(env.cmp_memo.lines, "the load pass");
