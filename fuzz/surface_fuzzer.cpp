@@ -93,12 +93,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     env.surface_dialog.make_root = (switches & 0x10) != 0;
     env.surface_dialog.kind = ((switches >> 5) & 3) - 1;
 
-    // A rewrite that stops leaves the image as it was; every line it shows is whole.
+    // A rewrite that stops leaves the image as it was, but for the report of the new image,
+    // which comes after the image is replaced: when an error escapes with the image changed,
+    // it must be that report's, so the report of that image fails again. Every line shown is
+    // whole.
     RemoveReport();
     bool done = fuzzing::Run([&] { ResizeSUR(mode == Mode::Automatic); });
-    bool stopped = !done || Shown(env, "No CMP file loaded! Please select...") ||
+    bool stopped = Shown(env, "No CMP file loaded! Please select...") ||
                    (declined && !env.messages.shown.empty());
     if (stopped) Require(SURStream->Bytes() == file, "a rewrite that stopped changed the image");
+    if (!done && SURStream->Bytes() != file) {
+        RequireLines(env.sur_memo.lines, "a failed report of a rewritten image");
+        Require(!fuzzing::Run([] { ShowSUR("Resized File"); }),
+                "a rewrite failed after it had changed the image");
+    }
+    stopped = stopped || !done;
     RequireLines(env.sur_memo.lines, "the rewrite");
     if (!stopped && env.messages.shown.size() == (mode == Mode::Automatic ? 1u : 0u)) {
         // The report of the new image, read back from its file.
