@@ -90,7 +90,10 @@ void RemoveFolder() {
 }  // namespace
 
 std::string UseTemporaryProgramFolder() {
-    if (!g_folder.empty()) return g_folder;
+    if (!g_folder.empty()) {
+        platform::SetProgramFolder(g_folder);
+        return g_folder;
+    }
     std::error_code ec;
     std::string base = std::filesystem::is_directory("/dev/shm", ec)
                            ? std::string("/dev/shm")
@@ -106,9 +109,3 @@ std::string UseTemporaryProgramFolder() {
 }
 
 }  // namespace fuzzing
-
-// Every target writes its report files into a folder of its own.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzing::UseTemporaryProgramFolder();
-    return 0;
-}

@@ -54,8 +54,9 @@ void RequireLines(const std::vector<std::string>& lines, const char* where);
 // the lines of `lines` (the pane it was loaded into). No report file, no lines.
 void RequireReportFile(const std::string& path, const std::vector<std::string>& lines);
 
-// Points the program folder at a new temporary folder (in memory where the system has one),
-// removed when the process ends. Returns the folder.
+// Points the program folder at a temporary folder of this process (in memory where the system
+// has one: writing the report there is several times faster than on a disk), made at the first
+// call and removed when the process ends. Returns the folder.
 std::string UseTemporaryProgramFolder();
 
 }  // namespace fuzzing

@@ -9,6 +9,7 @@
 #include "platform/file_image.h"
 #include "support/bytes.h"
 #include "support/mesh_builder.h"
+#include "support/sur_builder.h"
 #include "support/utf_builder.h"
 #include "sur/sur_state.h"
 
@@ -16,6 +17,10 @@ namespace {
 
 using testing_support::Bytes;
 using testing_support::PutU32;
+using testing_support::SurBuilder;
+using testing_support::SurGroup;
+using testing_support::SurPart;
+using testing_support::SurTri;
 using testing_support::TriangleRecord;
 using testing_support::UtfBuilder;
 using testing_support::VMeshDataBytes;
@@ -154,70 +159,47 @@ struct Group {
     int triangles;
 };
 
-// A part block: the bounding box, the surface record, the triangle groups, the vertices (their
-// mesh IDs in turn from `mesh_ids`) and `nodes` bits nodes.
-Bytes PartBlock(std::uint32_t crc, std::uint32_t type, bool fixed,
-                std::initializer_list<Group> groups, std::initializer_list<std::uint32_t> mesh_ids,
-                int nodes) {
-    std::uint32_t group_bytes = 0;
-    for (const Group& g : groups) group_bytes += 16 + 16 * g.triangles;
-    std::uint32_t bits = 48 + group_bytes + 16 * static_cast<std::uint32_t>(mesh_ids.size());
-    std::uint32_t end = bits + 28 * nodes;
-    Bytes b;
-    Writer w(b);
-    w.u32(crc).u32(type);
-    if (fixed) w.tag("!fxd");
-    w.tag("exts").f32(-2).f32(-1).f32(-3).f32(4).f32(1).f32(1);
-    w.tag("surf").u16(static_cast<std::uint16_t>(end)).u16(0);
-    w.f32(1).f32(0).f32(-1).f32(0.5f).f32(0.5f).f32(0.5f).f32(6);
-    w.u8(5).u16(static_cast<std::uint16_t>(end)).u8(0).u32(bits).u32(0).u32(0).u32(0);
+// A part block: a box from (-2, -1, -3) to (4, 1, 1), the triangle groups (every later header
+// with its own Offset3), the vertices (their mesh IDs in turn from `mesh_ids`) and `nodes` bits
+// nodes.
+SurPart Part(std::uint32_t crc, std::uint32_t type, bool fixed, std::initializer_list<Group> groups,
+             std::initializer_list<std::uint32_t> mesh_ids, int nodes) {
+    SurPart p;
+    p.crc_id = crc;
+    p.type = type;
+    if (fixed) p.fxd = "!fxd";
+    const float lo[3] = {-2, -1, -3}, hi[3] = {4, 1, 1};
+    for (int i = 0; i < 3; ++i) p.min[i] = lo[i], p.max[i] = hi[i];
+    p.center[0] = 1, p.center[2] = -1;
+    p.inertia[0] = p.inertia[1] = p.inertia[2] = 0.5f;
+    p.radius = 6;
+    p.unknown_byte = 5;
     bool first = true;
     for (const Group& g : groups) {
-        w.u32(first ? group_bytes : 0x20)
-            .u32(g.id)
-            .u8(g.type)
-            .u16(static_cast<std::uint16_t>(3 * g.triangles))
-            .u8(0);
-        w.u32(static_cast<std::uint32_t>(g.triangles));
+        SurGroup group;
+        group.id = g.id;
+        group.type = g.type;
+        group.no_ref_verts = static_cast<std::uint16_t>(3 * g.triangles);
+        if (!first) group.offset3 = 0x20;
         first = false;
         for (int t = 0; t < g.triangles; ++t) {
-            w.u32(0xFF00F000u | static_cast<std::uint32_t>(t))
-                .u16(0)
-                .u16(0x7FFF)
-                .u16(1)
-                .u16(0x8000)
-                .u16(2)
-                .u16(0x4000);
+            SurTri tri;
+            tri.number = static_cast<std::uint16_t>(t), tri.opp_tri = 0xF00, tri.flag = 0xFF;
+            tri.offset1 = 0x7FFF, tri.vert2 = 1, tri.flag2 = true, tri.vert3 = 2;
+            tri.offset3 = 0x4000;
+            group.triangles.push_back(tri);
         }
+        p.groups.push_back(group);
     }
     float c = 0;
     for (std::uint32_t id : mesh_ids) {
-        w.f32(c - 2).f32(1 - c).f32(c * 0.5f).u32(id);
+        p.vertices.push_back({c - 2, 1 - c, c * 0.5f, id});
         c += 1;
     }
-    for (int n = 0; n < nodes; ++n)
-        w.u32(n ? 0 : 28).u32(n).f32(0.5f).f32(-0.5f).f32(1).f32(3).u32(0xDEAD0000u + n);
-    return b;
-}
-
-Bytes Header(const char (&tag)[5]) {
-    Bytes b;
-    Writer(b).tag(tag).f32(2.0f);
-    return b;
-}
-
-Bytes HpidBlock(std::initializer_list<std::uint32_t> ids) {
-    Bytes b;
-    Writer w(b);
-    w.tag("hpid").u32(static_cast<std::uint32_t>(ids.size()));
-    for (std::uint32_t id : ids) w.u32(id);
-    return b;
-}
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-    Bytes b;
-    for (const Bytes& p : parts) b.insert(b.end(), p.begin(), p.end());
-    return b;
+    for (int n = 0; n < nodes; ++n) {
+        p.nodes.push_back({n ? 0 : 28, n, 0.5f, -0.5f, 1, 3, 0xDEAD0000u + n});
+    }
+    return p;
 }
 
 void Put(const std::filesystem::path& folder, const std::string& name, const Bytes& bytes) {
@@ -245,27 +227,27 @@ int main(int argc, char** argv) {
     Put(model, "header-only", ModelInput(1, 1, 1, Bytes(44, 0)));
     Put(model, "empty", ModelInput(1, 1, 1, {}));
 
-    const Bytes kind2 =
-        PartBlock(0, 2, false, {{0, 4, 2}, {unknown, 5, 1}}, {0, hp, ExtraHpID, unknown}, 2);
-    const Bytes kind3 =
-        PartBlock(unknown, 3, true, {{hp, 6, 1}, {RootID, 4, 0}}, {RootID, 7, 0}, 1);
-    const Bytes kind4 = PartBlock(CNameCRC::CalcCRC("Root"), 4, false, {{0, 4, 1}}, {unknown}, 1);
+    const SurPart kind2 =
+        Part(0, 2, false, {{0, 4, 2}, {unknown, 5, 1}}, {0, hp, ExtraHpID, unknown}, 2);
+    const SurPart kind3 = Part(unknown, 3, true, {{hp, 6, 1}, {RootID, 4, 0}}, {RootID, 7, 0}, 1);
+    const SurPart kind4 = Part(RootID, 4, false, {{0, 4, 1}}, {unknown}, 1);
     Put(surface, "header-only",
-        SurfaceInput(0x05, 1, {1, 1, 1}, {4, 4, 4}, {0, 0, 0}, Header("vers")));
+        SurfaceInput(0x05, 1, {1, 1, 1}, {4, 4, 4}, {0, 0, 0}, SurBuilder().Build()));
     Put(surface, "old-style",
-        SurfaceInput(0x09, 2, {1, 1, 1}, {4, 4, 4}, {0, 0, 0}, Join({Header("abcd"), kind2})));
+        SurfaceInput(0x09, 2, {1, 1, 1}, {4, 4, 4}, {0, 0, 0},
+                     SurBuilder("abcd").Part(kind2).Build()));
     Put(surface, "kind2-with-hpid",
         SurfaceInput(0x71, 2, {2, 1, 0.5f}, {10, 4, 6}, {1, -1, 0.5f},
-                     Join({Header("vers"), HpidBlock({hp, 0}), kind2})));
+                     SurBuilder().Hpid({hp, 0}).Part(kind2).Build()));
     Put(surface, "kind3-fixed",
         SurfaceInput(0x25, 0.5f, {-1, 1, 1}, {8, 2, 2}, {0, 0, 0},
-                     Join({Header("VERS"), kind3, kind2})));
+                     SurBuilder("VERS").Part(kind3).Part(kind2).Build()));
     Put(surface, "kind4-then-hpid",
         SurfaceInput(0x58, 1, {1, 1, 1}, {0, 0, 0}, {0, 0, 0},
-                     Join({Header("vers"), kind4, HpidBlock({}), kind3})));
+                     SurBuilder().Part(kind4).Hpid({}).Part(kind3).Build()));
     Put(surface, "declined",
-        SurfaceInput(0x03, 1, {1, 1, 1}, {3, 3, 3}, {1, 1, 1}, Join({Header("vers"), kind2})));
-    Bytes cut = Join({Header("vers"), kind3});
+        SurfaceInput(0x03, 1, {1, 1, 1}, {3, 3, 3}, {1, 1, 1}, SurBuilder().Part(kind2).Build()));
+    Bytes cut = SurBuilder().Part(kind3).Build();
     cut.resize(cut.size() - 30);
     Put(surface, "truncated", SurfaceInput(0x19, 1.5f, {1, 2, 3}, {4, 4, 4}, {0, 0, 0}, cut));
     return 0;

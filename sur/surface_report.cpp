@@ -20,6 +20,18 @@ using platform::AppendFormat;
 
 namespace {
 
+// A text that the report prints inside a line: a carriage return or a line feed in it (a
+// damaged tag, an odd file name) shows as "?", so that it cannot end the line early.
+std::string InLine(std::string text) {
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, '?');
+    return text;
+}
+
+std::string ShownTag(const std::uint8_t* tag) {
+    return InLine(TagText(tag));
+}
+
 // Builds the report text, "\n" at every line end, while the walk goes through the image; and
 // keeps SurfaceBounds and the dialog's kind on the way.
 class ReportHooks : public SurfaceWalkHooks {
@@ -33,7 +45,7 @@ class ReportHooks : public SurfaceWalkHooks {
             old_style_ = true;
             return false;
         }
-        AppendFormat(out_, "SurHeader :\n\"%s\" %3.2f\n\n", TagText(header.tag()).c_str(),
+        AppendFormat(out_, "SurHeader :\n\"%s\" %3.2f\n\n", ShownTag(header.tag()).c_str(),
                      header.version());
         return true;
     }
@@ -41,7 +53,7 @@ class ReportHooks : public SurfaceWalkHooks {
     void HpidHeader(const HPID_Header& h, std::size_t) override {
         AppendFormat(out_,
                      "\nHPID_Header :\ntag      : \"%s\"\nnoBlocks : %d\n\nHPID_data_block :\n",
-                     TagText(h.tag()).c_str(), static_cast<int>(h.noBlocks()));
+                     ShownTag(h.tag()).c_str(), static_cast<int>(h.noBlocks()));
     }
 
     void HpidID(const HPID_Entry& e, std::size_t) override {
@@ -75,17 +87,18 @@ class ReportHooks : public SurfaceWalkHooks {
 
     void PartTag(const IDHeader_B* tag, std::size_t) override {
         if (!tag) return;
-        AppendFormat(out_, "IDHeader_B :\ntag : \"%s\"\n\n", TagText(tag->tag()).c_str());
+        AppendFormat(out_, "IDHeader_B :\ntag : \"%s\"\n\n", ShownTag(tag->tag()).c_str());
     }
 
     void Box(const exts_part& b, std::size_t) override {
-        AppendFormat(out_, "exts_part (bounding box) :\ntag  : \"%s\"\n", TagText(b.tag()).c_str());
+        AppendFormat(out_, "exts_part (bounding box) :\ntag  : \"%s\"\n",
+                     ShownTag(b.tag()).c_str());
         AppendFormat(out_, "xMin : %f\tyMin : %f\tzMin : %f\n", b.xMin(), b.yMin(), b.zMin());
         AppendFormat(out_, "xMax :  %f\tyMax :  %f\tzMax :  %f\n\n", b.xMax(), b.yMax(), b.zMax());
     }
 
     void SurfaceHeader(const surface_header& h, std::size_t) override {
-        AppendFormat(out_, "Surface header :\ntag     :\"%s\"\n", TagText(h.tag()).c_str());
+        AppendFormat(out_, "Surface header :\ntag     :\"%s\"\n", ShownTag(h.tag()).c_str());
         AppendFormat(out_, "Offset1 : 0x%04X   (%d) - Offset to next component of HPID\n",
                      unsigned{h.Offset1()}, int{h.Offset1()});
         AppendFormat(out_, "Padding : 0x%04X   - Always 0\n\n", unsigned{h.Padding()});
@@ -268,7 +281,7 @@ void ShowSUR(std::string name) {
     // About three and a half bytes of text for every byte of records.
     std::string text;
     text.reserve(static_cast<std::size_t>(SURStream->Size()) * 4 + 256);
-    AppendFormat(text, "File : %s\n\n", name.c_str());
+    AppendFormat(text, "File : %s\n\n", InLine(name).c_str());
     ReportHooks hooks(text, names);
     WalkSurface(*SURStream, hooks);
 

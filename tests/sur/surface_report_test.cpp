@@ -393,17 +393,15 @@ TEST_F(SurfaceTest, UnwritableFolderStillShowsTheReport) {
     EXPECT_FALSE(std::filesystem::exists(blocker + "/sur.txt"));
 }
 
-TEST_F(SurfaceTest, CarriageReturnInATagSplitsAsTheFileWouldLoad) {
+TEST_F(SurfaceTest, CarriageReturnInATagStaysInItsLine) {
     SurPart p;
     p.box_tag = "a\rb";
     Load(SurBuilder().Part(p).Build());
     ShowSUR("cr");
     std::string file = ReportFile();
-    EXPECT_NE(file.find("tag  : \"a\rb\"\r\n"), std::string::npos);
+    EXPECT_NE(file.find("tag  : \"a?b\"\r\n"), std::string::npos);
     const auto& lines = env.sur_memo.lines;
-    auto at = std::find(lines.begin(), lines.end(), "tag  : \"a");
-    ASSERT_NE(at, lines.end());
-    EXPECT_EQ(at[1], "b\"");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "tag  : \"a?b\""), lines.end());
 }
 
 }  // namespace
