@@ -124,5 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!scaled) Require(CMPStream->Bytes() == before, "a failed scaling changed the image");
     Require(SameTable(table), "scaling changed the mesh-library table");
     RequireLines(env.cmp_memo.lines, "scaling");
+    const auto& memo = env.cmp_memo.lines;
+    Require(!scaled || (memo.size() >= 3 && memo[memo.size() - 3].empty() &&
+                        memo[memo.size() - 2] == "Resize Complete..." &&
+                        memo.back() == "Hit Save button to finalise new values"),
+            "a scaling did not end with its closing lines");
     return 0;
 }

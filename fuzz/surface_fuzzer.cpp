@@ -113,6 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!stopped && env.messages.shown.size() == (mode == Mode::Automatic ? 1u : 0u)) {
         // The report of the new image, read back from its file.
         fuzzing::RequireReportFile(ReportPath(), env.sur_memo.lines);
+        Require(!env.sur_memo.lines.empty() && env.sur_memo.lines[0] == "File : Resized File",
+                "the pane does not show the report of the rewritten image");
     }
     return 0;
 }
