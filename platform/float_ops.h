@@ -41,8 +41,10 @@ inline float FSub(float a, float b) { return CheckResult(a - b, a, b); }
 inline double DMul(double a, double b) { return CheckResult(a * b, a, b); }
 inline double DAdd(double a, double b) { return CheckResult(a + b, a, b); }
 
+// A finite non-zero number divided by zero is a division by zero, zero by zero invalid; an
+// infinity divided by zero is infinite without an error.
 inline float FDiv(float a, float b) {
-    if (b == 0.0f && !std::isnan(a)) {
+    if (b == 0.0f && std::isfinite(a)) {
         RaiseFloatError(a == 0.0f ? FloatError::Kind::Invalid : FloatError::Kind::DivideByZero);
     }
     return CheckResult(a / b, a, b);

@@ -29,9 +29,9 @@ struct HashCase {
 
 TEST(CNameCRC, HashesOfKnownNames) {
     const HashCase cases[] = {
-        {"Root", 0x12688F2D},       {"root", 0x12688F2D},     {"ROOT", 0x12688F2D},
+        {"Root", 0x12688F2D},       {"root", 0x12688F2D},       {"ROOT", 0x12688F2D},
         {"HpWeapon01", 0x03981F6F}, {"hpweapon01", 0x03981F6F}, {"tail_lod1", 0xE500D7C6},
-        {"abc", 0xEBB055C2},        {"", 0x00000000},         {"port wing_lod1", 0x06737E74},
+        {"abc", 0xEBB055C2},        {"", 0x00000000},           {"port wing_lod1", 0x06737E74},
     };
     CNameCRC crc;
     for (const HashCase& c : cases) {

@@ -42,7 +42,7 @@ inline float GetF32(const Bytes& b, std::size_t pos) {
 
 // Appends little-endian values to a byte vector: Writer(b).u32(1).f32(2.5f).u16(3);
 class Writer {
-public:
+  public:
     explicit Writer(Bytes& out) : out_(out) {}
     Writer& u8(std::uint8_t v) {
         out_.push_back(v);
@@ -69,7 +69,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     Bytes& out_;
 };
 

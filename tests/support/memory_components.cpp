@@ -35,9 +35,15 @@ platform::TreeView::Node MemoryTreeView::AddChild(Node parent, const std::string
     return item;
 }
 
-void MemoryTreeView::SetData(Node node, std::uint32_t value) { static_cast<Item*>(node)->data = value; }
-std::uint32_t MemoryTreeView::Data(Node node) const { return static_cast<Item*>(node)->data; }
-std::string MemoryTreeView::Text(Node node) const { return static_cast<Item*>(node)->text; }
+void MemoryTreeView::SetData(Node node, std::uint32_t value) {
+    static_cast<Item*>(node)->data = value;
+}
+std::uint32_t MemoryTreeView::Data(Node node) const {
+    return static_cast<Item*>(node)->data;
+}
+std::string MemoryTreeView::Text(Node node) const {
+    return static_cast<Item*>(node)->text;
+}
 
 MemoryTreeView::Item* MemoryTreeView::Find(const std::string& text) const {
     for (const auto& item : items_) {

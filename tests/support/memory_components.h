@@ -13,7 +13,7 @@
 namespace testing_support {
 
 class MemoryTreeView : public platform::TreeView {
-public:
+  public:
     struct Item {
         std::string text;
         std::uint32_t data = 0;
@@ -39,14 +39,14 @@ public:
     std::string Outline() const;
     int clears = 0;
 
-private:
+  private:
     std::vector<std::unique_ptr<Item>> items_;
     std::vector<Item*> top_;
     Node selected_ = nullptr;
 };
 
 class MemoryTextLines : public platform::TextLines {
-public:
+  public:
     void Add(const std::string& line) override { lines.push_back(line); }
     void Clear() override { lines.clear(); }
     void Assign(const std::vector<std::string>& l) override { lines = l; }
@@ -58,7 +58,7 @@ public:
 };
 
 class MemoryMessages : public platform::Messages {
-public:
+  public:
     struct Shown {
         enum Kind { Error, Information, Question } kind;
         std::string text;
@@ -76,13 +76,13 @@ public:
 };
 
 class MemoryCaption : public platform::Caption {
-public:
+  public:
     std::string Text() const override { return text; }
     std::string text = "-";
 };
 
 class MemorySurfaceDialog : public platform::SurfaceDialog {
-public:
+  public:
     bool UniformChecked() const override { return uniform; }
     std::string AllText() const override { return all; }
     std::string XText() const override { return x; }
@@ -101,7 +101,7 @@ public:
 // Puts fresh in-memory components into platform::MainWindow() and resets the module state,
 // the allocation seam and the program folder; undoes it on destruction.
 class LogicEnvironment {
-public:
+  public:
     LogicEnvironment();
     ~LogicEnvironment();
 

@@ -46,7 +46,8 @@ Bytes UtfBuilder::Build() {
     // Sibling links: each kid points at the next kid of the same parent.
     std::vector<std::uint32_t> sibling(count, 0);
     for (const Node& n : nodes_) {
-        for (std::size_t k = 0; k + 1 < n.kids.size(); ++k) sibling[n.kids[k]] = NodeRelative(n.kids[k + 1]);
+        for (std::size_t k = 0; k + 1 < n.kids.size(); ++k)
+            sibling[n.kids[k]] = NodeRelative(n.kids[k + 1]);
     }
     for (std::uint32_t i = 0; i < count; ++i) {
         const Node& n = nodes_[i];

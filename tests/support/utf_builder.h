@@ -16,7 +16,7 @@
 namespace testing_support {
 
 class UtfBuilder {
-public:
+  public:
     static constexpr std::uint32_t kNodeTable = 44;  // absolute offset of the node table
 
     explicit UtfBuilder(std::string root_name = "\\");
@@ -28,7 +28,9 @@ public:
     int Leaf(int parent, const std::string& name, const Bytes& data = {});
 
     // Extra flag bits for a node (bit 0x10 stays as the node's kind says unless `replace`).
-    void SetFlags(int node, std::uint32_t flags) { nodes_[node].flags_override = flags, nodes_[node].has_override = true; }
+    void SetFlags(int node, std::uint32_t flags) {
+        nodes_[node].flags_override = flags, nodes_[node].has_override = true;
+    }
 
     Bytes Build();
 
@@ -39,7 +41,7 @@ public:
     std::uint32_t StringTable() const { return string_table_; }
     std::uint32_t DataBlock() const { return data_block_; }
 
-private:
+  private:
     struct Node {
         std::string name;
         bool folder = false;
