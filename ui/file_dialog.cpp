@@ -87,4 +87,8 @@ bool FileDialog::Execute(QWidget* parent) {
     }
 }
 
+void SetFileDialogHook(FileDialogHook hook) {
+    Hook() = std::move(hook);
+}
+
 }  // namespace ui

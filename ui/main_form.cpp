@@ -51,6 +51,22 @@ QPushButton* NewButton(QWidget* parent, const QString& text, QRect geometry, boo
     return button;
 }
 
+// A page's Open puts a new image in place of the old one. Without memory for it the page frees
+// its image, holds none and disables its buttons that need one, and the Open stops.
+bool NewPageImage(std::unique_ptr<platform::FileImage>& stream, bool& held, const char* failure,
+                  std::initializer_list<QWidget*> buttons) {
+    std::unique_ptr<platform::FileImage> image = platform::TryAllocate<platform::FileImage>();
+    held = false;
+    if (!image) {
+        platform::MainWindow().messages->Error(failure);
+        stream.reset();
+        ui::SetEnabled(buttons, false);
+        return false;
+    }
+    stream = std::move(image);
+    return true;
+}
+
 QPlainTextEdit* NewPane(QWidget* parent, QRect geometry) {
     auto* pane = new QPlainTextEdit(parent);
     pane->setGeometry(geometry);
@@ -190,19 +206,12 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::CMPOpenButtonClick() {
     if (!CMPOpenDialog.Execute(this)) return;
-    std::unique_ptr<platform::FileImage> image = platform::TryAllocate<platform::FileImage>();
-    if (!image) {
-        platform::MainWindow().messages->Error("Memory allocation failed for the CMP file.");
-        CMPStream.reset();
-        CMPImageHeld = false;
-        CMPResizeButton->setEnabled(false);
-        CMPSaveButton->setEnabled(false);
+    const std::initializer_list<QWidget*> buttons{CMPResizeButton, CMPSaveButton};
+    if (!NewPageImage(CMPStream, CMPImageHeld, "Memory allocation failed for the CMP file.",
+                      buttons)) {
         return;
     }
-    CMPStream = std::move(image);
-    CMPImageHeld = false;
-    CMPResizeButton->setEnabled(false);
-    CMPSaveButton->setEnabled(false);
+    ui::SetEnabled(buttons, false);
     ui::SetCaption(CMPFileNameLabel, QStringLiteral("-"));
     CMPLines->Clear();
     const std::string path = ui::ToPath(CMPOpenDialog.FileName());
@@ -211,8 +220,7 @@ void TMainForm::CMPOpenButtonClick() {
     ui::SetCaption(CMPFileNameLabel, ui::FromPath(platform::ExtractFileName(path)));
     ScanMeshLibraries();
     LoadUTFTree();
-    CMPResizeButton->setEnabled(true);
-    CMPSaveButton->setEnabled(true);
+    ui::SetEnabled(buttons, true);
     CMPLoaded = true;
 }
 
@@ -245,23 +253,15 @@ void TMainForm::UTFTreeViewDblClick() {
 
 void TMainForm::SUROpenButtonClick() {
     if (!SUROpenDialog.Execute(this)) return;
-    std::unique_ptr<platform::FileImage> image = platform::TryAllocate<platform::FileImage>();
-    if (!image) {
-        platform::MainWindow().messages->Error("Memory allocation failed for the SUR file.");
-        SURStream.reset();
-        SURImageHeld = false;
-        SURResizeButton->setEnabled(false);
-        SURSaveButton->setEnabled(false);
-        SURTextSaveButton->setEnabled(false);
+    const std::initializer_list<QWidget*> buttons{SURResizeButton, SURSaveButton,
+                                                  SURTextSaveButton};
+    if (!NewPageImage(SURStream, SURImageHeld, "Memory allocation failed for the SUR file.",
+                      buttons)) {
         return;
     }
-    SURStream = std::move(image);
-    SURImageHeld = false;
     ResizeSurForm->SetKindIndex(-1);
     ResizeSurForm->OkButton->setFocus();
-    SURResizeButton->setEnabled(false);
-    SURSaveButton->setEnabled(false);
-    SURTextSaveButton->setEnabled(false);
+    ui::SetEnabled(buttons, false);
     ui::SetCaption(SURFileNameLabel, QStringLiteral("-"));
     SURLines->Clear();
     const std::string path = ui::ToPath(SUROpenDialog.FileName());
@@ -269,9 +269,7 @@ void TMainForm::SUROpenButtonClick() {
     SURImageHeld = true;
     ui::SetCaption(SURFileNameLabel, ui::FromPath(platform::ExtractFileName(path)));
     ShowSUR(path);
-    SURResizeButton->setEnabled(true);
-    SURSaveButton->setEnabled(true);
-    SURTextSaveButton->setEnabled(true);
+    ui::SetEnabled(buttons, true);
 }
 
 void TMainForm::SURSaveButtonClick() {

@@ -58,16 +58,12 @@ TResizeCMPForm::TResizeCMPForm()
 
 void TResizeCMPForm::SeperateRadioButtonClick() {
     AllLMDMaskEdit->setEnabled(false);
-    XLMDMaskEdit->setEnabled(true);
-    YLMDMaskEdit->setEnabled(true);
-    ZLMDMaskEdit->setEnabled(true);
+    ui::SetEnabled({XLMDMaskEdit, YLMDMaskEdit, ZLMDMaskEdit}, true);
 }
 
 void TResizeCMPForm::UniformRadioButtonClick() {
     AllLMDMaskEdit->setEnabled(true);
-    XLMDMaskEdit->setEnabled(false);
-    YLMDMaskEdit->setEnabled(false);
-    ZLMDMaskEdit->setEnabled(false);
+    ui::SetEnabled({XLMDMaskEdit, YLMDMaskEdit, ZLMDMaskEdit}, false);
 }
 
 void TResizeCMPForm::Button1Click() {

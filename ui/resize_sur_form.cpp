@@ -106,24 +106,17 @@ QRadioButton* TResizeSurForm::SurTypeItem(int index) const {
 }
 
 void TResizeSurForm::SurUniformRadioButtonClick() {
-    SurXLMDMaskEdit->setEnabled(false);
-    SurYLMDMaskEdit->setEnabled(false);
-    SurZLMDMaskEdit->setEnabled(false);
+    ui::SetEnabled({SurXLMDMaskEdit, SurYLMDMaskEdit, SurZLMDMaskEdit}, false);
     SurAllLMDMaskEdit->setEnabled(true);
 }
 
 void TResizeSurForm::SurSeperateRadioButtonClick() {
-    SurXLMDMaskEdit->setEnabled(true);
-    SurYLMDMaskEdit->setEnabled(true);
-    SurZLMDMaskEdit->setEnabled(true);
+    ui::SetEnabled({SurXLMDMaskEdit, SurYLMDMaskEdit, SurZLMDMaskEdit}, true);
     SurAllLMDMaskEdit->setEnabled(false);
 }
 
 void TResizeSurForm::SurAutoRadioButtonClick() {
-    SurAllLMDMaskEdit->setEnabled(false);
-    SurXLMDMaskEdit->setEnabled(false);
-    SurYLMDMaskEdit->setEnabled(false);
-    SurZLMDMaskEdit->setEnabled(false);
+    ui::SetEnabled({SurAllLMDMaskEdit, SurXLMDMaskEdit, SurYLMDMaskEdit, SurZLMDMaskEdit}, false);
 }
 
 void TResizeSurForm::OkButtonClick() {

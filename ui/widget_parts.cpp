@@ -42,6 +42,10 @@ FactorEdit* NewFactorEdit(QWidget* parent, QRect geometry, bool enabled) {
     return edit;
 }
 
+void SetEnabled(std::initializer_list<QWidget*> widgets, bool enabled) {
+    for (QWidget* w : widgets) w->setEnabled(enabled);
+}
+
 void OnClick(QAbstractButton* button, const std::function<void()>& handler) {
     QObject::connect(button, &QAbstractButton::clicked, button, [handler] { RunHandler(handler); });
 }

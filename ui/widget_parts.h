@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 
 class QAbstractButton;
 class QLabel;
@@ -22,6 +23,8 @@ void SetCaption(QLabel* label, const QString& text);
 QPushButton* NewButton(QWidget* parent, const QString& text, QRect geometry);
 QRadioButton* NewRadioButton(QWidget* parent, const QString& text, QRect geometry, bool checked);
 FactorEdit* NewFactorEdit(QWidget* parent, QRect geometry, bool enabled);
+
+void SetEnabled(std::initializer_list<QWidget*> widgets, bool enabled);
 
 // Runs `handler` as an event handler when the button is clicked.
 void OnClick(QAbstractButton* button, const std::function<void()>& handler);
