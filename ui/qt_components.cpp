@@ -133,9 +133,16 @@ std::string QtTextLines::Text() const {
 
 void QtTextLines::Flush() {
     if (pending_.empty()) return;
-    QString batch;
-    for (const std::string& line : pending_) batch += FromBytes(line) + u'\n';
+    std::size_t size = 0;
+    for (const std::string& line : pending_) size += line.size() + 1;
+    std::string bytes;
+    bytes.reserve(size);
+    for (const std::string& line : pending_) {
+        bytes += line;
+        bytes += '\n';
+    }
     pending_.clear();
+    QString batch = FromBytes(bytes);
     QTextDocument* doc = edit_->document();
     if (doc->isEmpty()) {
         Replace(batch);

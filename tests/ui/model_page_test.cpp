@@ -98,7 +98,7 @@ class ModelPageTest : public QObject {
         const QString path = s.Write("ship.cmp", m.image);
         s.OpenModel(path);
         const platform::FileImage* image = CMPStream.get();
-        MainForm->CMPLines->Add("kept");
+        MainForm->CMPLines->Assign({"kept"});
         s.CancelFile();
         s.Click(MainForm->CMPOpenButton);
         QCOMPARE(CMPStream.get(), image);
@@ -139,7 +139,7 @@ class ModelPageTest : public QObject {
         SmallModel m;
         s.OpenModel(s.Write("ship.cmp", m.image));
         ResizeCMPForm->show();
-        MainForm->CMPLines->Add("kept");
+        MainForm->CMPLines->Assign({"kept"});
         platform::FailAllocation(1);
         s.OpenModel(s.Write("other.cmp", m.image));
         QCOMPARE(s.messages.size(), std::size_t(1));
@@ -185,7 +185,7 @@ class ModelPageTest : public QObject {
         SmallModel m;
         const QString path = s.Write("ship.cmp", m.image);
         s.OpenModel(path);
-        MainForm->CMPLines->Add("listing");
+        MainForm->CMPLines->Assign({"listing"});
         const QString copy = s.Path("copy.cmp");
         s.AnswerFile(copy);
         s.Click(MainForm->CMPSaveButton);
@@ -218,7 +218,7 @@ class ModelPageTest : public QObject {
         const QString path = s.Write("ship.cmp", m.image);
         s.OpenModel(path);
         CMPStream->MutableBytes()[0] = 0x7E;  // so the saved image differs from the file
-        MainForm->CMPLines->Add("listing");
+        MainForm->CMPLines->Assign({"listing"});
 
         // No: back to the dialog, which is then cancelled; nothing is written.
         s.AnswerFile(path);
@@ -249,7 +249,7 @@ class ModelPageTest : public QObject {
         WindowSession s;
         SmallModel m;
         s.OpenModel(s.Write("ship.cmp", m.image));
-        MainForm->CMPLines->Add("listing");
+        MainForm->CMPLines->Assign({"listing"});
         // A folder stands where the file should go: the replacement cannot take its place.
         QVERIFY(QDir(s.Path("")).mkdir("taken.cmp"));
         s.Write("taken.cmp/inside", Bytes{1, 2, 3});
@@ -341,7 +341,7 @@ class ModelPageTest : public QObject {
         SmallModel m;
         s.OpenModel(s.Write("ship.cmp", m.image));
         const Bytes before = CMPStream->Bytes();
-        MainForm->CMPLines->Add("kept");
+        MainForm->CMPLines->Assign({"kept"});
         TResizeCMPForm* d = ResizeCMPForm;
         s.Click(MainForm->CMPResizeButton);
         s.Click(d->SeperateRadioButton);
