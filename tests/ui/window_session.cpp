@@ -1,7 +1,9 @@
 #include "window_session.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 
 #include "cmp/cmp_state.h"
@@ -78,7 +80,10 @@ Bytes WindowSession::Read(const QString& path) {
 }
 
 void WindowSession::Click(QAbstractButton* button) {
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    // A radio button or check box takes clicks on its mark and its text only.
+    QPoint at = button->rect().center();
+    if (qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button)) at.setX(6);
+    QTest::mouseClick(button, Qt::LeftButton, {}, at);
 }
 
 namespace {
