@@ -7,6 +7,7 @@
 #include "platform/text_to_float.h"
 #include "ui/batching.h"
 #include "ui/message_box.h"
+#include "ui/window_fonts.h"
 
 namespace ui {
 
@@ -19,6 +20,8 @@ std::exception_ptr g_held_error;  // the error of a handler, waiting for its del
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(kApplicationTitle);
+    // Message boxes and file dialogs in the windows' font too.
+    setFont(WindowFont());
     SetUpLocale();
 }
 
