@@ -40,7 +40,11 @@ bool Application::notify(QObject* receiver, QEvent* event) {
         g_held_error = nullptr;
     }
     // What the handler did before it ended shows before its error does.
-    FlushBatches();
+    try {
+        FlushBatches();
+    } catch (...) {
+        if (!error) error = std::current_exception();
+    }
     if (error) ShowException(error);
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QMenu>
@@ -17,6 +18,16 @@ bool IsDigit(QChar c) {
 }
 
 }  // namespace
+
+QAction* PasteAction(QMenu* menu) {
+    // Qt names the action in newer versions; before, its text (as translated) tells it.
+    if (auto* named = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) return named;
+    const QString paste = QCoreApplication::translate("QLineEdit", "&Paste");
+    for (QAction* action : menu->actions()) {
+        if (action->text() == paste || action->text().startsWith(paste + u'\t')) return action;
+    }
+    return nullptr;
+}
 
 bool FactorFieldAdmits(const FactorEditStep& step, QChar separator) {
     if (step.inserted.isEmpty()) return true;
@@ -106,7 +117,7 @@ bool FactorEdit::event(QEvent* e) {
 void FactorEdit::contextMenuEvent(QContextMenuEvent* e) {
     // The menu's Paste runs after this event has returned: check it as the user's edit too.
     QMenu* menu = createStandardContextMenu();
-    if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+    if (QAction* paste = PasteAction(menu)) {
         disconnect(paste, &QAction::triggered, this, nullptr);
         connect(paste, &QAction::triggered, this, [this] { UserEdit([this] { this->paste(); }); });
     }

@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QValidator>
 
+class QAction;
+class QMenu;
+
 namespace ui {
 
 // One edit of a field's text: the characters from `start` to `end` of `before` replaced by
@@ -30,6 +33,9 @@ bool FactorFieldAdmits(const FactorEditStep& step, QChar separator);
 // as an empty selection) at the moment the edit began.
 FactorEditStep FactorEditBetween(const QString& before, qsizetype sel_start, qsizetype sel_end,
                                  const QString& after);
+
+// The Paste entry of a line edit's standard context menu.
+QAction* PasteAction(QMenu* menu);
 
 class FactorEdit;
 

@@ -1,8 +1,10 @@
 // The factor fields: what can be typed and pasted, the lone "-" emptied on leaving the field,
 // the text kept while disabled.
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 #include "platform/text_to_float.h"
@@ -145,6 +147,46 @@ class FactorFieldTest : public QObject {
         } else {
             QTest::keyClicks(field, input);
         }
+        QCOMPARE(field->text(), result);
+    }
+
+    // The context menu's Paste is checked as Ctrl+V is.
+    void pastingFromTheContextMenu_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("digits after the text") << "5"
+                                               << "25"
+                                               << "525";
+        QTest::newRow("a letter") << "5"
+                                  << "2x"
+                                  << "5";
+        QTest::newRow("a minus sign after the text") << "5"
+                                                     << "-2"
+                                                     << "5";
+    }
+
+    void pastingFromTheContextMenu() {
+        QFETCH(QString, start);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, result);
+        WindowSession s;
+        ui::FactorEdit* field = Field();
+        field->setText(start);
+        field->setCursorPosition(int(start.size()));
+        QGuiApplication::clipboard()->setText(clipboard);
+        QContextMenuEvent menu_event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                     field->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(field, &menu_event);
+        QMenu* menu = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) menu = m;
+        }
+        QVERIFY(menu);
+        QAction* paste = ui::PasteAction(menu);
+        QVERIFY(paste);
+        paste->trigger();
+        menu->close();
         QCOMPARE(field->text(), result);
     }
 

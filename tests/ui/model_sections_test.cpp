@@ -2,6 +2,7 @@
 // scale dialog, saving what the load pass and the scaling left, and the panes taking long
 // listings and large trees in one batch.
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -91,6 +92,28 @@ class ModelSectionsTest : public QObject {
         QVERIFY(CMPLoaded);
         QCOMPARE(ModelBounds.xMax, 1.5f);
         QCOMPARE(ModelBounds.yMin, -2.0f);
+    }
+
+    // A floating-point error while the load pass measures the vertices ends the Open there.
+    void anErrorInTheLoadPassEndsTheOpen() {
+        WindowSession s;
+        UtfBuilder b;
+        VMeshDataBytes mesh;
+        mesh.vertices = {{3e38f, 3e38f, 3e38f}};
+        b.Leaf(b.Folder(b.Folder(b.root(), "VMeshLibrary"), "Ship.vms"), "VMeshData", mesh.Build());
+        VMeshRefRecord ref;
+        ref.vmesh_id = CNameCRC::CalcCRC("Ship.vms");
+        b.Leaf(b.Folder(b.root(), "Hull"), "VMeshRef", ref.Build());
+        s.OpenModel(s.Write("huge.cmp", b.Build()));
+        QCOMPARE(s.messages.size(), std::size_t(1));
+        QCOMPARE(s.messages[0].caption, QStringLiteral("Tessaline"));
+        QCOMPARE(s.messages[0].text, QStringLiteral("Floating point overflow."));
+        QCOMPARE(MainForm->CMPFileNameLabel->text(), QStringLiteral("huge.cmp"));
+        QVERIFY(!MainForm->CMPResizeButton->isEnabled());
+        QVERIFY(!MainForm->CMPSaveButton->isEnabled());
+        QVERIFY(!CMPLoaded);
+        // The lines written before the error are in the pane.
+        QCOMPARE(s.ModelLines().front(), std::string("Original Data"));
     }
 
     void doubleClickListsTheSelectedSection_data() {

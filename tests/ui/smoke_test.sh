@@ -44,7 +44,10 @@ done
 [ -s "$work/display" ] || fail "Xvfb gave no display"
 export DISPLAY=":$(head -n1 "$work/display")"
 
-# The program sets sur.txt beside itself; it writes nothing at start-up.
+# A build with the leak checker: leaks of the system's libraries are not the program's.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/leak_suppressions.txt"
+
+# The real display, not the offscreen one of the other window tests.
 env -u QT_QPA_PLATFORM "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 
