@@ -5,8 +5,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTextDocument>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include "cmp/cmp_state.h"
 #include "platform/alloc_seam.h"
@@ -294,6 +296,23 @@ class ModelPageTest : public QObject {
         s.OpenModel(s.Write("other.cmp", m.image));
         QCOMPARE(MainForm->CMPFileNameLabel->text(), QStringLiteral("other.cmp"));
         QVERIFY(ResizeCMPForm->isVisible());
+    }
+
+    void theDialogIsCentredAtFirstAndLaterStaysWhereItWasLeft() {
+        WindowSession s;
+        TResizeCMPForm* d = ResizeCMPForm;
+        d->show();
+        const QPoint centre = d->screen()->geometry().center();
+        QVERIFY2((d->geometry().center() - centre).manhattanLength() <= 24,
+                 qPrintable(QStringLiteral("at %1,%2").arg(d->x()).arg(d->y())));
+        // Moved as the window manager moves it, not by the program.
+        const QPoint centred = d->pos();
+        d->windowHandle()->setPosition(30, 40);
+        QTRY_VERIFY(d->pos() != centred);
+        const QPoint left = d->pos();
+        s.Click(d->Button1);
+        d->show();
+        QCOMPARE(d->pos(), left);
     }
 
     void theRadioButtonsSwitchTheFieldsAndKeepTheTexts() {
