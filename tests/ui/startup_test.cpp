@@ -263,14 +263,17 @@ class StartupTest : public QObject {
         WindowSession s;
         ResizeCMPForm->show();
         ResizeSurForm->show();
+        bool closed = false;
         bool timed_out = false;
-        QTimer::singleShot(0, MainForm, [] { MainForm->close(); });
-        QTimer::singleShot(10000, qApp, [&] {
+        QTimer::singleShot(0, MainForm, [&closed] { closed = MainForm->close(); });
+        QTimer::singleShot(10000, qApp, [&timed_out] {
             timed_out = true;
             QCoreApplication::exit(1);
         });
         QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(closed);  // the loop ran until the close, and ended with it
         QVERIFY(!timed_out);
+        QVERIFY(!MainForm->isVisible());
     }
 
     // A failure in a handler: a file that cannot be read.
