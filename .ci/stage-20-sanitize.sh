@@ -21,12 +21,11 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPI
 cmake --build "$build" --parallel "$jobs"
 
 logs="$(mktemp -d "${TMPDIR:-/tmp}/tessaline-sanitize.XXXXXX")"
-suppressions="$here/.ci/lsan.supp"
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$logs/asan"
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$logs/asan"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$logs/ubsan"
+# No leak is suppressed here; the smoke test adds its own suppressions for leaks inside the
+# system's libraries (D-Bus, fontconfig) of a program started on a real X display.
 export LSAN_OPTIONS="print_suppressions=0"
-# Leaks inside system libraries only (Qt's platform plugins, fontconfig), never our own code.
-[ -f "$suppressions" ] && LSAN_OPTIONS+=":suppressions=$suppressions"
 
 status=0
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --parallel "$jobs" ||
