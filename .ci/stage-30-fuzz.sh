@@ -26,6 +26,11 @@ if ! diff -r "$work/seeds" "$here/fuzz/corpus"; then
     echo "fuzz: fuzz/corpus is not what fuzz_make_corpus writes; run it and commit the result"
     exit 1
 fi
+# Every input gets a program folder of its own for the report file; in memory where there is
+# room for it.
+fuzz_tmp="$work"
+[ -d /dev/shm ] && [ -w /dev/shm ] && fuzz_tmp=/dev/shm
+
 pids=()
 for target in "${targets[@]}"; do
     bin="$build/fuzz/fuzz_$target"
@@ -35,7 +40,7 @@ for target in "${targets[@]}"; do
     fi
     mkdir -p "$work/$target/corpus" "$work/$target/artifacts"
     cp "$here/fuzz/corpus/$target/"* "$work/$target/corpus/"
-    "$bin" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -print_final_stats=1 \
+    TMPDIR="$fuzz_tmp" "$bin" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -print_final_stats=1 \
         -dict="$here/fuzz/$target.dict" -artifact_prefix="$work/$target/artifacts/" \
         "$work/$target/corpus" >"$work/$target/log" 2>&1 &
     pids+=($!)

@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "platform/file_image.h"
-#include "platform/file_names.h"
 
 namespace fuzzing {
 
@@ -76,36 +75,6 @@ void RequireReportFile(const std::string& path, const std::vector<std::string>& 
     }
     if (!line.empty()) file_lines.push_back(line);
     if (file_lines != lines) Broken("the pane does not show the lines of the report file");
-}
-
-namespace {
-
-std::string g_folder;
-
-void RemoveFolder() {
-    std::error_code ec;
-    if (!g_folder.empty()) std::filesystem::remove_all(g_folder, ec);
-}
-
-}  // namespace
-
-std::string UseTemporaryProgramFolder() {
-    if (!g_folder.empty()) {
-        platform::SetProgramFolder(g_folder);
-        return g_folder;
-    }
-    std::error_code ec;
-    std::string base = std::filesystem::is_directory("/dev/shm", ec)
-                           ? std::string("/dev/shm")
-                           : std::filesystem::temp_directory_path().string();
-    std::string tmpl = base + "/tessaline-fuzz.XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data())) Broken("cannot make a temporary program folder");
-    g_folder = buf.data();
-    std::atexit(RemoveFolder);
-    platform::SetProgramFolder(g_folder);
-    return g_folder;
 }
 
 }  // namespace fuzzing

@@ -1,5 +1,7 @@
-// What the fuzz targets share: reading their settings off the front of an input, the checks
-// whose failure is a fault, and a program folder of their own for the report file.
+// What the fuzz targets share: reading their settings off the front of an input, and the
+// checks whose failure is a fault. The test environment of every run makes a program folder
+// of its own for the report file in $TMPDIR: in memory (/dev/shm) that is several times
+// faster than on a disk.
 #pragma once
 
 #include <cstddef>
@@ -53,10 +55,5 @@ void RequireLines(const std::vector<std::string>& lines, const char* where);
 // The report file, read back, holds one consistent kind of line end, no NUL byte, and exactly
 // the lines of `lines` (the pane it was loaded into). No report file, no lines.
 void RequireReportFile(const std::string& path, const std::vector<std::string>& lines);
-
-// Points the program folder at a temporary folder of this process (in memory where the system
-// has one: writing the report there is several times faster than on a disk), made at the first
-// call and removed when the process ends. Returns the folder.
-std::string UseTemporaryProgramFolder();
 
 }  // namespace fuzzing

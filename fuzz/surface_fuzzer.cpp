@@ -63,7 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     model.xCenter = in.Float(), model.yCenter = in.Float(), model.zCenter = in.Float();
 
     LogicEnvironment env;
-    fuzzing::UseTemporaryProgramFolder();
     CMPLoaded = (switches & 1) != 0;
     ModelBounds = model;
     SURStream = std::make_unique<platform::FileImage>();

@@ -107,8 +107,12 @@ LogicEnvironment::LogicEnvironment() {
     ResetSurfaceState();
     platform::ResetAllocationSeam();
     platform::SetDecimalSeparator('.');
-    char folder[] = "/tmp/tessaline-program-XXXXXX";
-    if (mkdtemp(folder)) program_folder = std::string(folder) + "/";
+    // In the system's temporary folder ($TMPDIR when set, so that the fuzz targets can make
+    // one for every input in memory).
+    std::error_code ec;
+    std::string folder =
+        (std::filesystem::temp_directory_path(ec) / "tessaline-program-XXXXXX").string();
+    if (!ec && mkdtemp(folder.data())) program_folder = folder + "/";
     platform::SetProgramFolder(program_folder);
     platform::Window& w = platform::MainWindow();
     w.UTFTreeView = &tree;
