@@ -112,6 +112,18 @@ Bytes TwoLibraries() {
     return b.Build();
 }
 
+// The first vertex scales by a large factor, the second overflows: the scaling stops after it
+// has written part of the image.
+Bytes LateOverflow() {
+    UtfBuilder b;
+    int libs = b.Folder(b.root(), "VMeshLibrary");
+    int lib = b.Folder(libs, "late.vms");
+    b.Leaf(lib, "VMeshData", VMeshData(1, 3, {{0.5f, 1, 1}, {2, 1, 1}}));
+    int part = b.Folder(b.root(), "part");
+    b.Leaf(part, "VMeshRef", VMeshRef("late.vms"));
+    return b.Build();
+}
+
 // Seven levels deep: the walk stops at depth 6, where a node with children is shown without
 // them.
 Bytes Deep() {
@@ -223,6 +235,7 @@ int main(int argc, char** argv) {
     Put(model, "two-libraries", ModelInput(1, 1, 1, TwoLibraries()));
     Put(model, "deep", ModelInput(-1, 0.5f, 0, Deep()));
     Put(model, "overflow", ModelInput(3e38f, 1, 1, OneLibrary()));
+    Put(model, "late-overflow", ModelInput(3e38f, 1, 1, LateOverflow()));
     Put(model, "looped", ModelInput(1, 2, 3, Looped()));
     Put(model, "header-only", ModelInput(1, 1, 1, Bytes(44, 0)));
     Put(model, "empty", ModelInput(1, 1, 1, {}));

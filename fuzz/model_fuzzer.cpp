@@ -115,12 +115,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ListEveryNode(env);
 
-    // Scaling: a floating-point error leaves the image as it was before the scaling.
+    // Scaling: a floating-point error leaves the image and the model bounds as they were
+    // before the scaling.
     const std::vector<std::uint8_t> before = CMPStream->Bytes();
+    const BoundsRecord bounds = ModelBounds;
     env.cmp_memo.Clear();
     bool scaled = fuzzing::Run([&] { ResizeCMP(fx, fy, fz); });
     Require(CMPStream->Size() == file.size(), "scaling changed the model's length");
-    if (!scaled) Require(CMPStream->Bytes() == before, "a failed scaling changed the image");
+    if (!scaled) {
+        Require(CMPStream->Bytes() == before, "a failed scaling changed the image");
+        Require(std::memcmp(&bounds, &ModelBounds, sizeof bounds) == 0,
+                "a failed scaling changed the model bounds");
+    }
     Require(SameTable(table), "scaling changed the mesh-library table");
     RequireLines(env.cmp_memo.lines, "scaling");
     const auto& memo = env.cmp_memo.lines;
