@@ -3,6 +3,7 @@
 // at every depth the passes look at, and a node with children at depth 6.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
