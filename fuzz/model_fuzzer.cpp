@@ -1,7 +1,10 @@
 // The model page on arbitrary bytes: open (the mesh-library scan, then the load pass), every
 // node of the tree listed with each of the three listings, then a scaling.
 //
-// Input: three floats (the x, y and z factors of the scaling), then the model image.
+// Input: three floats (the x, y and z factors of the scaling), then the model image. The
+// input's length modulo 16, when not 0, picks a checked allocation of the open and the
+// scaling (counted from the first) that fails, so that walks cut short run on every kind of
+// tree too.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +18,7 @@
 #include "cmp/model_scaling.h"
 #include "cmp/section_listings.h"
 #include "fuzz_support.h"
+#include "platform/alloc_seam.h"
 #include "platform/file_image.h"
 #include "platform/text.h"
 #include "support/memory_components.h"
@@ -61,11 +65,12 @@ int Depth(const testing_support::MemoryTreeView::Item* item) {
 
 // The load pass is, by its definition, the recomputation of every VMeshRef leaf at depths 2 to
 // 5 in tree order, then the model bounds. Replays that one call at a time on the opened file
-// and requires the same image, listing and bounds as the pass gave. Skipped when the pass's
-// own writes changed the tree it walked, or when a childless node might be a leaf or not.
+// and requires the same image, listing and bounds as the pass gave. Skipped when an
+// allocation failed (the pass then skips part of its work), when the pass's own writes changed
+// the tree it walked, or when a childless node might be a leaf or not.
 void ReplayLoadPass(LogicEnvironment& env, const std::vector<std::uint8_t>& file,
                     const std::string& scanned) {
-    if (env.tree.Outline() != scanned) return;
+    if (!env.messages.shown.empty() || env.tree.Outline() != scanned) return;
     std::vector<std::uint32_t> refs;
     for (const auto& item : env.tree.All()) {
         int depth = Depth(item.get());
@@ -100,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CMPStream = std::make_unique<platform::FileImage>();
     CMPStream->Assign(in.Rest());
     const std::vector<std::uint8_t> file = CMPStream->Bytes();
+    platform::FailAllocation(static_cast<int>(size % 16));
 
     // Open: the scan only reads; the load pass writes VMeshRef records in place.
     ScanMeshLibraries();
