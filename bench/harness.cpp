@@ -1,0 +1,127 @@
+#include "harness.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "limit_inputs.h"
+
+namespace bench {
+
+namespace {
+
+struct Pair {
+    std::string name;
+    double goal;
+};
+
+std::vector<Pair>& Pairs() {
+    static std::vector<Pair> pairs;
+    return pairs;
+}
+
+bool mismatch = false;
+
+struct Timing {
+    double sum = 0;  // per-iteration real time of single runs, in ms
+    int runs = 0;
+    double median = -1;
+    double cv = -1;
+    std::string label;
+    double Value() const { return median >= 0 ? median : (runs ? sum / runs : -1); }
+};
+
+// The console output as usual, and a table of each operation's ratio to its floor at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& reports) override {
+        ConsoleReporter::ReportRuns(reports);
+        for (const Run& run : reports) {
+            if (run.error_occurred) continue;
+            Timing& t = timings_[run.run_name.function_name];
+            if (!run.report_label.empty()) t.label = run.report_label;
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median") t.median = run.GetAdjustedRealTime();
+                if (run.aggregate_name == "cv") t.cv = run.real_accumulated_time;
+            } else {
+                t.sum += run.GetAdjustedRealTime();
+                ++t.runs;
+            }
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-22s %12s %12s %8s %6s %8s  %s\n", "operation", "time ms", "floor ms",
+                    "ratio", "goal", "cv", "output hash");
+        for (const Pair& p : Pairs()) {
+            auto op = timings_.find(p.name), fl = timings_.find(p.name + "/floor");
+            if (op == timings_.end() || fl == timings_.end()) continue;
+            double a = op->second.Value(), b = fl->second.Value();
+            char cv[16] = "-";
+            if (op->second.cv >= 0) std::snprintf(cv, sizeof cv, "%.1f%%", 100.0 * op->second.cv);
+            std::printf("%-22s %12.2f %12.2f %8.2f %6.1f %8s  %s%s\n", p.name.c_str(), a, b,
+                        b > 0 ? a / b : 0.0, p.goal, cv, op->second.label.c_str(),
+                        b > 0 && a / b > p.goal ? "  (above goal)" : "");
+        }
+        std::fflush(stdout);
+    }
+
+  private:
+    std::map<std::string, Timing> timings_;
+};
+
+}  // namespace
+
+void RegisterPair(const std::string& name, double goal, void (*op)(benchmark::State&),
+                  void (*floor)(benchmark::State&)) {
+    Pairs().push_back({name, goal});
+    benchmark::RegisterBenchmark((name + "/floor").c_str(), floor)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(name.c_str(), op)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+void Mismatch(const std::string& benchmark, const std::string& what) {
+    mismatch = true;
+    std::fprintf(stderr, "MISMATCH in %s: %s\n", benchmark.c_str(), what.c_str());
+}
+
+bool AnyMismatch() {
+    return mismatch;
+}
+
+bool FirstRun(const std::string& benchmark) {
+    static std::map<std::string, bool> seen;
+    return !std::exchange(seen[benchmark], true);
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines) {
+        s += l;
+        s += '\n';
+    }
+    return s;
+}
+
+int RunAll(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (SmallInputs()) std::printf("small inputs (TESSALINE_BENCH_SMALL)\n");
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    if (mismatch) {
+        std::fprintf(stderr, "an operation's result differs from its floor's\n");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace bench

@@ -1,0 +1,30 @@
+// What the benchmarks share: pairing each operation with its floor, the summary of ratios,
+// and the checks that an operation gave the same result as its floor.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace bench {
+
+// Registers the benchmark `name` and its floor "`name`/floor", both timed in milliseconds.
+// `goal` is the ratio to the floor that the operation should stay within.
+void RegisterPair(const std::string& name, double goal, void (*op)(benchmark::State&),
+                  void (*floor)(benchmark::State&));
+
+// Notes a mismatch between an operation and its floor; the program then exits non-zero.
+void Mismatch(const std::string& benchmark, const std::string& what);
+bool AnyMismatch();
+
+// True the first time it is asked for `benchmark`: the checks and the hash run once, not for
+// every batch of iterations that the library times.
+bool FirstRun(const std::string& benchmark);
+
+// Runs the registered benchmarks and prints the ratio summary; returns the exit code.
+int RunAll(int argc, char** argv);
+
+// Lines joined with '\n' after each, as the floors write them.
+std::string JoinLines(const std::vector<std::string>& lines);
+
+}  // namespace bench
