@@ -1,4 +1,5 @@
 // Model floors: one walk over the node records, one pass over each library's vertex bytes.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -168,19 +169,24 @@ void Block(std::string& out, const float* f) {
     out.push_back('\n');
 }
 
-void Recalc(Bytes& image, std::uint32_t at, const MeshLibEntry* table,
-            const std::vector<Box>& boxes, std::string& out) {
-    std::uint32_t id = LoadU32(&image[at + 4]);
+int Entry(const MeshLibEntry* table, std::uint32_t id) {
     int e = 0;
     while (e < kMeshLibCount && table[e].id != id) ++e;
     if (e == kMeshLibCount) throw std::runtime_error("floor input names no library");
-    const Box& b = boxes[e];
-    float old[10];
-    for (int i = 0; i < 10; ++i) old[i] = LoadF32(&image[at + 20 + 4 * i]);
-    AppendFormat(out, "Original Data\n");
-    AppendFormat(out, "-------------\n");
-    out.push_back('\n');
-    Block(out, old);
+    return e;
+}
+
+// The record's ten new floats from the box of its library, written in place; listed in `out`
+// when given.
+void Recalc(Bytes& image, std::uint32_t at, const Box& b, std::string* out) {
+    if (out) {
+        float old[10];
+        for (int i = 0; i < 10; ++i) old[i] = LoadF32(&image[at + 20 + 4 * i]);
+        AppendFormat(*out, "Original Data\n");
+        AppendFormat(*out, "-------------\n");
+        out->push_back('\n');
+        Block(*out, old);
+    }
     float f[10];
     float d[3];
     for (int a = 0; a < 3; ++a) {
@@ -195,11 +201,13 @@ void Recalc(Bytes& image, std::uint32_t at, const MeshLibEntry* table,
                                            static_cast<double>(d[2]) * d[2]));
     float q = r * 0.25f;
     f[9] = q + r;
-    AppendFormat(out, "New Data\n");
-    AppendFormat(out, "--------\n");
-    out.push_back('\n');
-    Block(out, f);
-    AppendFormat(out, "Hit Save button to finalise new values\n");
+    if (out) {
+        AppendFormat(*out, "New Data\n");
+        AppendFormat(*out, "--------\n");
+        out->push_back('\n');
+        Block(*out, f);
+        AppendFormat(*out, "Hit Save button to finalise new values\n");
+    }
     for (int i = 0; i < 10; ++i) StoreF32(&image[at + 20 + 4 * i], f[i]);
 }
 
@@ -219,7 +227,8 @@ BoundsRecord Bounds(const Box& b) {
 void Finish(Bytes& image, const ModelWalk& walk, const MeshLibEntry* table,
             const std::vector<Box>& boxes, ModelOutcome& out) {
     for (const Leaf& leaf : walk.leaves) {
-        if (leaf.kind == Leaf::MeshRef) Recalc(image, leaf.data, table, boxes, out.lines);
+        if (leaf.kind != Leaf::MeshRef) continue;
+        Recalc(image, leaf.data, boxes[Entry(table, LoadU32(&image[leaf.data + 4]))], &out.lines);
     }
     out.bounds = Bounds(boxes[0]);
 }
@@ -251,6 +260,14 @@ void FloorResize(Bytes& image, float fx, float fy, float fz, const MeshLibEntry*
                 Check(std::isfinite(c));
                 StoreF32(&image[leaf.data + 4 * a], c);
             }
+        } else if (leaf.depth != 4 && leaf.kind == Leaf::MeshRef) {
+            // The walk of the scaling recomputes these too, from the vertices as they are
+            // then; the load pass after it lists what this wrote as the original data.
+            std::uint32_t section = table[Entry(table, LoadU32(&image[leaf.data + 4]))].offset;
+            auto done = std::find_if(scaled.begin(), scaled.end(),
+                                     [&](const auto& s) { return s.first == section; });
+            Recalc(image, leaf.data, done != scaled.end() ? done->second : Measure(image, section),
+                   nullptr);
         }
     }
     std::vector<Box> boxes(kMeshLibCount);

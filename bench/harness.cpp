@@ -96,6 +96,33 @@ bool AnyMismatch() {
     return mismatch;
 }
 
+namespace {
+
+// Control bytes shown as \xNN, so that a difference in them can be seen.
+std::string Visible(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string FirstDifference(const std::string& got, const std::string& want) {
+    std::size_t i = 0;
+    while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
+    std::size_t from = i < 40 ? 0 : i - 40;
+    return "at byte " + std::to_string(i) + ": got \"" + Visible(got.substr(from, 80)) +
+           "\", floor \"" + Visible(want.substr(from, 80)) + "\"";
+}
+
 bool FirstRun(const std::string& benchmark) {
     static std::map<std::string, bool> seen;
     return !std::exchange(seen[benchmark], true);

@@ -16,6 +16,8 @@ void RegisterPair(const std::string& name, double goal, void (*op)(benchmark::St
 // Notes a mismatch between an operation and its floor; the program then exits non-zero.
 void Mismatch(const std::string& benchmark, const std::string& what);
 bool AnyMismatch();
+// Where two texts first differ, with a little of each around it.
+std::string FirstDifference(const std::string& got, const std::string& want);
 
 // True the first time it is asked for `benchmark`: the checks and the hash run once, not for
 // every batch of iterations that the library times.

@@ -64,7 +64,7 @@ std::string FloorTreeOutline(const std::vector<TreeEntry>& tree) {
 void CompareModel(const std::string& state, const LogicEnvironment& env, const Bytes& image,
                   const ModelOutcome& floor, const std::string& memo) {
     if (CMPStream->Bytes() != image) Mismatch(state, "model image");
-    if (memo != floor.lines) Mismatch(state, "CMPMemo lines");
+    if (memo != floor.lines) Mismatch(state, "CMPMemo lines " + FirstDifference(memo, floor.lines));
     if (std::memcmp(&ModelBounds, &floor.bounds, sizeof ModelBounds) != 0)
         Mismatch(state, "ModelBounds");
     if (TreeOutline(env.tree) != FloorTreeOutline(floor.tree)) Mismatch(state, "tree");
@@ -192,7 +192,8 @@ void Listing(benchmark::State& state) {
         label = Hex(h);
         std::string floor;
         FloorVMeshDataListing(CMPStream->Bytes(), Model().first_library_data, floor);
-        if (JoinLines(env.cmp_memo.lines) != floor) Mismatch("ShowVMeshData", "VMeshData listing");
+        std::string got = JoinLines(env.cmp_memo.lines);
+        if (got != floor) Mismatch("ShowVMeshData", "listing " + FirstDifference(got, floor));
     }
     state.SetLabel(label);
 }
@@ -245,7 +246,9 @@ std::vector<std::string> SplitLines(const std::string& s) {
 
 void CompareSurface(const std::string& state, const LogicEnvironment& env,
                     const SurfaceOutcome& floor) {
-    if (ReadReport() != TextMode(floor.report)) Mismatch(state, "sur.txt");
+    std::string report = ReadReport();
+    if (report != TextMode(floor.report))
+        Mismatch(state, "sur.txt " + FirstDifference(report, TextMode(floor.report)));
     if (env.sur_memo.lines != SplitLines(floor.report)) Mismatch(state, "SURMemo lines");
     if (std::memcmp(&SurfaceBounds, &floor.bounds, sizeof SurfaceBounds) != 0)
         Mismatch(state, "SurfaceBounds");
