@@ -2,12 +2,14 @@
 
 std::unique_ptr<platform::FileImage> CMPStream;
 MeshLibEntry MeshLibTable[kMeshLibCount] = {};
+MeshLibFill MeshLibFilled = {};
 BoundsRecord ModelBounds = {};
 bool CMPLoaded = false;
 
 void ResetModelState() {
     CMPStream.reset();
     for (MeshLibEntry& e : MeshLibTable) e = {};
+    MeshLibFilled = {};
     ModelBounds = {};
     CMPLoaded = false;
 }

@@ -13,6 +13,14 @@ struct MeshLibEntry {
 
 inline constexpr int kMeshLibCount = 20;
 
+// How far the last scan filled MeshLibTable for the open model: entries below `libraries` hold
+// the id of one of its libraries, entries below `data` the offset of one of its VMeshData
+// leaves. Whatever else the table holds is not this model's.
+struct MeshLibFill {
+    int libraries;
+    int data;
+};
+
 // Twelve floats in this order; the model's and the surface's bounds share the layout.
 struct BoundsRecord {
     float xMin, xMax, yMin, yMax, zMin, zMax;
@@ -22,6 +30,7 @@ struct BoundsRecord {
 
 extern std::unique_ptr<platform::FileImage> CMPStream;  // the model image, or none
 extern MeshLibEntry MeshLibTable[kMeshLibCount];
+extern MeshLibFill MeshLibFilled;
 extern BoundsRecord ModelBounds;
 extern bool CMPLoaded;  // set once a model has been opened; never cleared
 

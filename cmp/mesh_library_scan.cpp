@@ -16,14 +16,20 @@ public:
     void NodeWithChildren(int depth, platform::TreeView::Node, const std::string& text,
                           const UTFNode&) override {
         if (depth != 2 || !platform::Contains(text, ".vms")) return;
-        if (libraries_ < kMeshLibCount) MeshLibTable[libraries_].id = crc_.GetCRC(text);
+        if (libraries_ < kMeshLibCount) {
+            MeshLibTable[libraries_].id = crc_.GetCRC(text);
+            MeshLibFilled.libraries = libraries_ + 1;
+        }
         ++libraries_;
     }
 
     void Leaf(int depth, platform::TreeView::Node, const std::string& text, const UTFNode&,
               std::uint32_t data) override {
         if (depth != 3 || !platform::LowerEquals(text, "vmeshdata")) return;
-        if (data_count_ < kMeshLibCount) MeshLibTable[data_count_].offset = data;
+        if (data_count_ < kMeshLibCount) {
+            MeshLibTable[data_count_].offset = data;
+            MeshLibFilled.data = data_count_ + 1;
+        }
         ++data_count_;
     }
 
@@ -36,6 +42,9 @@ private:
 }  // namespace
 
 void ScanMeshLibraries() {
+    // Until this scan stores them, the table holds no library of the image now open.
+    MeshLibFilled = {};
+    if (!CMPStream) return;
     std::unique_ptr<UTFHeader> header = NewUTFHeader();
     if (!header) return;
     auto crc = std::make_unique<CNameCRC>();

@@ -1,0 +1,36 @@
+// The box of a mesh library's vertices, which every VMeshRef naming the library and the model
+// bounds are computed from. Within one pass over the model each library is measured once and
+// its box reused until a write to the image touches the bytes it was measured from.
+#pragma once
+
+#include <cstdint>
+
+// Per axis the smallest and largest coordinate, both starting at 0.0, so the box always holds
+// the origin.
+struct VertexBox {
+    float xMin, xMax, yMin, yMax, zMin, zMax;
+    // A coordinate that is not a number ended the measuring: the box holds what was met before
+    // it, and comparing it is an invalid operation for whoever uses the box.
+    bool stopped_at_nan;
+};
+
+// The box of the whole vertices of the VMeshData section at `offset`: vertices that do not lie
+// wholly inside the image are not measured, nor is anything when the header does not.
+VertexBox MeasureVertexBox(std::uint32_t offset);
+
+// While one of these lives, boxes are kept between calls. Passes nest: an inner one shares the
+// boxes of the outer.
+class VertexBoxPass {
+public:
+    VertexBoxPass();
+    ~VertexBoxPass();
+    VertexBoxPass(const VertexBoxPass&) = delete;
+    VertexBoxPass& operator=(const VertexBoxPass&) = delete;
+
+private:
+    bool owner_;
+};
+
+// Drops every kept box measured from any of the `n` bytes at `pos`; every write to the model
+// image goes through here.
+void ForgetVertexBoxesOver(std::uint64_t pos, std::uint64_t n);
