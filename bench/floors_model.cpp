@@ -115,7 +115,7 @@ void Check(bool ok) {
     if (!ok) throw std::runtime_error("floor input is not finite");
 }
 
-// The one pass: minima and maxima of x, y and z, both from 0.
+// The one pass: minima and maxima of x, y and z, both from 0; a NaN would stop the operation.
 Box Measure(const Bytes& image, std::uint32_t section) {
     std::uint32_t count;
     const std::uint8_t* p = image.data() + VertexStart(image, section, count);
@@ -124,9 +124,9 @@ Box Measure(const Bytes& image, std::uint32_t section) {
     for (std::uint32_t v = 0; v < count; ++v, p += 32) {
         for (int a = 0; a < 3; ++a) {
             float c = LoadF32(p + 4 * a);
-            finite &= std::isfinite(c);
-            if (c < b.mn[a]) b.mn[a] = c;
-            if (c > b.mx[a]) b.mx[a] = c;
+            finite &= c == c;
+            b.mn[a] = c < b.mn[a] ? c : b.mn[a];
+            b.mx[a] = c > b.mx[a] ? c : b.mx[a];
         }
     }
     Check(finite);
@@ -144,8 +144,8 @@ Box ScaleAndMeasure(Bytes& image, std::uint32_t section, const float f[3]) {
             float c = f[a] * LoadF32(p + 4 * a);
             finite &= std::isfinite(c);
             StoreF32(p + 4 * a, c);
-            if (c < b.mn[a]) b.mn[a] = c;
-            if (c > b.mx[a]) b.mx[a] = c;
+            b.mn[a] = c < b.mn[a] ? c : b.mn[a];
+            b.mx[a] = c > b.mx[a] ? c : b.mx[a];
         }
     }
     Check(finite);

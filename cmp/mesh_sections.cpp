@@ -1,6 +1,7 @@
 #include "cmp/mesh_sections.h"
 
 #include <cstring>
+#include <vector>
 
 #include "cmp/cmp_state.h"
 #include "cmp/vertex_boxes.h"
@@ -132,10 +133,75 @@ std::uint64_t ModelImageSize() {
     return CMPStream ? CMPStream->Size() : 0;
 }
 
+namespace {
+
+// A run of kept bytes: `count` pieces of `width` bytes, `stride` apart from `pos` on.
+struct JournalEntry {
+    std::uint64_t pos;
+    std::uint32_t stride, width, count;
+    std::size_t at;  // where the pieces lie in g_journal_bytes
+};
+
+bool g_journal_open = false;
+std::vector<JournalEntry> g_journal;
+std::vector<std::uint8_t> g_journal_bytes;
+
+// Room for the bytes of a new entry, or none when no journal is open.
+std::uint8_t* Keep(std::uint64_t pos, std::uint32_t stride, std::uint32_t width,
+                   std::uint32_t count) {
+    if (!g_journal_open) return nullptr;
+    std::size_t at = g_journal_bytes.size();
+    g_journal_bytes.resize(at + std::size_t{width} * count);
+    g_journal.push_back(JournalEntry{pos, stride, width, count, at});
+    return g_journal_bytes.data() + at;
+}
+
+}  // namespace
+
 std::uint8_t* WritableImageBytes(std::uint64_t pos, std::uint64_t n) {
     if (!ImageHolds(pos, n)) return nullptr;
     ForgetVertexBoxesOver(pos, n);
-    return CMPStream->MutableBytes().data() + pos;
+    std::uint8_t* at = CMPStream->MutableBytes().data() + pos;
+    if (std::uint8_t* kept = Keep(pos, 0, static_cast<std::uint32_t>(n), 1)) {
+        std::memcpy(kept, at, static_cast<std::size_t>(n));
+    }
+    return at;
+}
+
+VertexPositionWrite::VertexPositionWrite(std::uint64_t pos, std::uint32_t count) {
+    const std::uint64_t n = std::uint64_t{VMeshVertex::kSize} * count;
+    if (!ImageHolds(pos, n)) return;
+    ForgetVertexBoxesOver(pos, n);
+    vertices = CMPStream->MutableBytes().data() + pos;
+    entry_ = g_journal.size();
+    kept = Keep(pos, VMeshVertex::kSize, 12, count);
+}
+
+void VertexPositionWrite::Changed(std::uint32_t n) {
+    if (kept) g_journal[entry_].count = n;
+}
+
+ImageJournal::ImageJournal() {
+    g_journal_open = true;
+    g_journal.clear();
+    g_journal_bytes.clear();
+}
+
+ImageJournal::~ImageJournal() {
+    g_journal_open = false;
+    g_journal.clear();
+    g_journal_bytes.clear();
+}
+
+void ImageJournal::Restore() {
+    std::uint8_t* image = CMPStream->MutableBytes().data();
+    for (auto e = g_journal.rbegin(); e != g_journal.rend(); ++e) {
+        const std::uint8_t* kept = g_journal_bytes.data() + e->at;
+        for (std::uint32_t i = 0; i < e->count; ++i) {
+            std::memcpy(image + e->pos + std::uint64_t{e->stride} * i,
+                        kept + std::size_t{e->width} * i, e->width);
+        }
+    }
 }
 
 bool WriteImageBytes(std::uint64_t pos, const std::uint8_t* bytes, std::size_t n) {
