@@ -1,5 +1,8 @@
 #include "support/memory_components.h"
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <functional>
 
 #include "cmp/cmp_state.h"
@@ -104,6 +107,9 @@ LogicEnvironment::LogicEnvironment() {
     ResetSurfaceState();
     platform::ResetAllocationSeam();
     platform::SetDecimalSeparator('.');
+    char folder[] = "/tmp/tessaline-program-XXXXXX";
+    if (mkdtemp(folder)) program_folder = std::string(folder) + "/";
+    platform::SetProgramFolder(program_folder);
     platform::Window& w = platform::MainWindow();
     w.UTFTreeView = &tree;
     w.CMPMemo = &cmp_memo;
@@ -115,6 +121,11 @@ LogicEnvironment::LogicEnvironment() {
 
 LogicEnvironment::~LogicEnvironment() {
     platform::MainWindow() = platform::Window{};
+    if (!program_folder.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(program_folder, ec);
+    }
+    platform::SetProgramFolder("");
     ResetModelState();
     ResetSurfaceState();
     platform::ResetAllocationSeam();

@@ -111,6 +111,8 @@ class LogicEnvironment {
     MemoryCaption cmp_file_name;
     MemorySurfaceDialog surface_dialog;
     MemoryMessages messages;
+    // A fresh folder that stands in for the program's folder (where "sur.txt" goes).
+    std::string program_folder;
 };
 
 }  // namespace testing_support

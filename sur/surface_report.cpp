@@ -1,0 +1,286 @@
+#include "sur/surface_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+#include "partname/name_crc.h"
+#include "platform/components.h"
+#include "platform/file_image.h"
+#include "platform/file_names.h"
+#include "platform/float_ops.h"
+#include "platform/format.h"
+#include "sur/sur_state.h"
+#include "sur/surface_format.h"
+#include "sur/surface_names.h"
+
+using platform::AppendFormat;
+
+namespace {
+
+// Builds the report text, "\n" at every line end, while the walk goes through the image; and
+// keeps SurfaceBounds and the dialog's kind on the way.
+class ReportHooks : public SurfaceWalkHooks {
+  public:
+    ReportHooks(std::string& out, const CNameCRC& names) : out_(out), names_(names) {}
+
+    bool old_style() const { return old_style_; }
+
+    bool Header(const SurHeader& header, std::size_t) override {
+        if (!TagIs(header.tag(), "vers")) {
+            old_style_ = true;
+            return false;
+        }
+        AppendFormat(out_, "SurHeader :\n\"%s\" %3.2f\n\n", TagText(header.tag()).c_str(),
+                     header.version());
+        return true;
+    }
+
+    void HpidHeader(const HPID_Header& h, std::size_t) override {
+        AppendFormat(out_,
+                     "\nHPID_Header :\ntag      : \"%s\"\nnoBlocks : %d\n\nHPID_data_block :\n",
+                     TagText(h.tag()).c_str(), static_cast<int>(h.noBlocks()));
+    }
+
+    void HpidID(const HPID_Entry& e, std::size_t) override {
+        AppendFormat(out_, "0x%08X  - \"%s\"\n", e.id(), Name(e.id()));
+    }
+
+    void HpidEnd() override { out_ += '\n'; }
+
+    void PartHeader(const IDHeader& h, std::size_t) override {
+        AppendFormat(out_, "IDHeader :\ncrc_id : 0x%08X  - \"%s\"\n", h.crc_id(), Name(h.crc_id()));
+        switch (h.type()) {
+            case 2:
+                out_ += "type   : 2  - Scenery\n\n";
+                break;
+            case 3:
+                out_ += "type   : 3  - Equip/Ammo/Damage Section\n\n";
+                break;
+            case 4:
+                out_ += "type   : 4  - Ship/Station\n\n";
+                break;
+            default:
+                out_ += "type   : Unknown\n\n";
+                return;
+        }
+        // The first part block of a known kind preselects it when no kind is chosen.
+        platform::SurfaceDialog* dialog = platform::MainWindow().ResizeSurForm;
+        if (dialog && dialog->KindIndex() == -1) {
+            dialog->SetKindIndex(static_cast<int>(h.type()) - 2);
+        }
+    }
+
+    void PartTag(const IDHeader_B* tag, std::size_t) override {
+        if (!tag) return;
+        AppendFormat(out_, "IDHeader_B :\ntag : \"%s\"\n\n", TagText(tag->tag()).c_str());
+    }
+
+    void Box(const exts_part& b, std::size_t) override {
+        AppendFormat(out_, "exts_part (bounding box) :\ntag  : \"%s\"\n", TagText(b.tag()).c_str());
+        AppendFormat(out_, "xMin : %f\tyMin : %f\tzMin : %f\n", b.xMin(), b.yMin(), b.zMin());
+        AppendFormat(out_, "xMax :  %f\tyMax :  %f\tzMax :  %f\n\n", b.xMax(), b.yMax(), b.zMax());
+    }
+
+    void SurfaceHeader(const surface_header& h, std::size_t) override {
+        AppendFormat(out_, "Surface header :\ntag     :\"%s\"\n", TagText(h.tag()).c_str());
+        AppendFormat(out_, "Offset1 : 0x%04X   (%d) - Offset to next component of HPID\n",
+                     unsigned{h.Offset1()}, int{h.Offset1()});
+        AppendFormat(out_, "Padding : 0x%04X   - Always 0\n\n", unsigned{h.Padding()});
+    }
+
+    void SurfaceRecord(const Surface& s, std::size_t) override {
+        out_ += "Surface      :\n";
+        AppendFormat(out_, "CenterX      : %f\t CenterY : %f\t CenterZ : %f\n", s.CenterX(),
+                     s.CenterY(), s.CenterZ());
+        AppendFormat(out_, "InertiaX     : %f\t InertiaY : %f\t InertiaZ : %f\n", s.InertiaX(),
+                     s.InertiaY(), s.InertiaZ());
+        AppendFormat(out_, "Radius       : %f\n", s.Radius());
+        AppendFormat(out_, "unknown byte : 0x%02X             - (%d decimal %s binary)\n",
+                     unsigned{s.unknown_byte()}, int{s.unknown_byte()},
+                     ByteToBinary(s.unknown_byte()).c_str());
+        AppendFormat(out_,
+                     "Offset1b     : 0x%04X   (%d) - always identical to surface_header.offset1\n",
+                     unsigned{s.Offset1b()}, int{s.Offset1b()});
+        AppendFormat(out_, "padding byte : 0x%02X             - Always 0\n",
+                     unsigned{s.padding_byte()});
+        AppendFormat(out_, "Offset2      : 0x%08X       - Offset to bit header\n", s.Offset2());
+        AppendFormat(out_, "Padding3     : 0x%08X\t0x%08X\t0x%08X    - Always 0\n\n", s.Padding3(0),
+                     s.Padding3(1), s.Padding3(2));
+    }
+
+    void GroupHeader(const TriangleGroupHeader& g, std::size_t, bool opens_group) override {
+        if (!opens_group) return;
+        AppendFormat(
+            out_,
+            "Triangle group header :\nOffset3      : 0x%08X    - (%d) Offset to vertex buffer\n",
+            g.Offset3(), static_cast<int>(g.Offset3()));
+        AppendFormat(out_, "TriangleID   : 0x%08X    - \"%s\"\n", g.TriangleID(),
+                     Name(g.TriangleID()));
+        switch (g.type()) {
+            case 4:
+                out_ += "type         : 4             - Primitive = D3DPT_TRIANGLELIST\n";
+                break;
+            case 5:
+                out_ += "type         : 5             - Primitive = D3DPT_TRIANGLESTRIP\n";
+                break;
+            default:
+                out_ += "type         : ?             - Unknown Primitive\n";
+                break;
+        }
+        AppendFormat(out_, "no_ref_verts : %d\nPadding4     : 0x%02X\n", int{g.no_ref_verts()},
+                     unsigned{g.Padding4()});
+        AppendFormat(out_, "Tricount     : %d\t     - No of triangles in group (0 -> n-1)\n\n",
+                     static_cast<int>(g.Tricount()));
+        out_ +=
+            "Triangle list :\n"
+            "Number\tOpp Tri\tFlag\tVert1\tOffset1\tFlags1\t"
+            "Vert2\tOffset2\tFlag2\tVert3\tOffset3\tFlag3\n";
+    }
+
+    void Triangle(const SurTriangle& t, std::size_t) override {
+        AppendFormat(out_, "%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\n", int(t.Number()),
+                     int(t.OppTri()), int(t.Flag()), int(t.Vert1()), t.Offset1(), t.Flags1(),
+                     int(t.Vert2()), t.Offset2(), t.Flag2(), int(t.Vert3()), t.Offset3(),
+                     t.Flag3());
+    }
+
+    void GroupEnd() override { out_ += '\n'; }
+
+    void VertexListStart() override {
+        out_ += "Vertex list :\nNo\tVertex X\tVertex Y\tVertex Z\tMesh ID\n";
+        vertex_number_ = 0;
+    }
+
+    void Vertex(const SurVertex& v, std::size_t) override {
+        CountInBounds(v);
+        // Numbered from 0 within the part, as the triangles' Vert fields count.
+        AppendFormat(out_, "%u\t%f\t%f\t%f\t%s\n", vertex_number_++, v.VertexX(), v.VertexY(),
+                     v.VertexZ(), Name(v.MeshID()));
+    }
+
+    void VertexListEnd() override {
+        using platform::FAdd;
+        // The box holds every vertex counted so far, in all part blocks.
+        SurfaceBounds.xExtent = FAdd(std::fabs(SurfaceBounds.xMin), SurfaceBounds.xMax);
+        SurfaceBounds.yExtent = FAdd(std::fabs(SurfaceBounds.yMin), SurfaceBounds.yMax);
+        SurfaceBounds.zExtent = FAdd(std::fabs(SurfaceBounds.zMin), SurfaceBounds.zMax);
+        out_ +=
+            "\nBits section :\n"
+            "Sibling\tTriangles\tCenter X\tCenter Y\tCenter Z\tRadius\t\tUnknown\n";
+    }
+
+    void Node(const BitsNode& n, std::size_t) override {
+        AppendFormat(out_, "%d\t%d\t\t%f\t%f\t%f\t%f\t0x%08X\n", n.Sibling(), n.Triangles(),
+                     n.CenterX(), n.CenterY(), n.CenterZ(), n.Radius(), n.Unknown());
+    }
+
+  private:
+    const char* Name(std::uint32_t id) { return RegistryName(names_, id, name_buffer_); }
+
+    // Hardpoint vertices stay out of the bounds: ExtraHpID and every name with "Hp".
+    void CountInBounds(const SurVertex& v) {
+        if (v.MeshID() == ExtraHpID || HasHpName(names_, v.MeshID())) return;
+        Extend(v.VertexX(), SurfaceBounds.xMin, SurfaceBounds.xMax);
+        Extend(v.VertexY(), SurfaceBounds.yMin, SurfaceBounds.yMax);
+        Extend(v.VertexZ(), SurfaceBounds.zMin, SurfaceBounds.zMax);
+    }
+
+    static void Extend(float v, float& min, float& max) {
+        if (platform::FGreater(v, max)) {
+            max = v;
+        } else if (!platform::FGreaterEq(v, min)) {
+            min = v;
+        }
+    }
+
+    std::string& out_;
+    const CNameCRC& names_;
+    NameBuffer name_buffer_;
+    unsigned vertex_number_ = 0;
+    bool old_style_ = false;
+};
+
+// The report's bytes and lines, made in one pass from its text with "\n" line ends.
+struct FinishedReport {
+    // As the file holds it: every line feed written in text mode, as a carriage return and a
+    // line feed.
+    std::string bytes;
+    // What loading the file into a memo gives: a carriage return, a line feed or the two
+    // together end a line, and a last line without an end counts when it is not empty. In the
+    // text every carriage return and every line feed thus ends one line.
+    std::vector<std::string> lines;
+};
+
+FinishedReport Finish(const std::string& text) {
+    FinishedReport r;
+    const std::size_t line_feeds =
+        static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    r.bytes.reserve(text.size() + line_feeds);
+    r.lines.reserve(line_feeds + 1);
+    const char* const begin = text.c_str();  // no zero byte inside: every text is cut at one
+    const char* const end = begin + text.size();
+    const char* p = begin;
+    while (const char* stop = std::strpbrk(p, "\r\n")) {
+        r.lines.emplace_back(p, stop);
+        r.bytes.append(p, stop);
+        r.bytes.append(*stop == '\n' ? "\r\n" : "\r");
+        p = stop + 1;
+    }
+    if (p < end) {
+        r.lines.emplace_back(p, end);
+        r.bytes.append(p, end);
+    }
+    return r;
+}
+
+// "sur.txt" in the program's folder, replaced whole or not at all. The folder of an installed
+// program is often read-only; the pane has the report all the same, so a failure is silent.
+void WriteReportFile(const std::string& bytes) {
+    try {
+        platform::WriteFileAtomically(platform::ProgramFolder() + "sur.txt", bytes.data(),
+                                      bytes.size());
+    } catch (const platform::FileError&) {
+    } catch (const std::system_error&) {
+    }
+}
+
+}  // namespace
+
+std::string ByteToBinary(std::uint8_t b) {
+    std::string bits(8, '0');
+    for (int i = 0; i < 8; ++i) {
+        if (b & (0x80u >> i)) bits[i] = '1';
+    }
+    return bits;
+}
+
+void ShowSUR(std::string name) {
+    if (!SURStream) return;
+    CNameCRC names;
+    SurfaceBounds.xMin = SurfaceBounds.xMax = 0.0f;
+    SurfaceBounds.yMin = SurfaceBounds.yMax = 0.0f;
+    SurfaceBounds.zMin = SurfaceBounds.zMax = 0.0f;
+    SURStream->Seek(0);
+
+    // About three and a half bytes of text for every byte of records.
+    std::string text;
+    text.reserve(static_cast<std::size_t>(SURStream->Size()) * 4 + 256);
+    AppendFormat(text, "File : %s\n\n", name.c_str());
+    ReportHooks hooks(text, names);
+    WalkSurface(*SURStream, hooks);
+
+    FinishedReport report = Finish(text);
+    std::string().swap(text);
+    WriteReportFile(report.bytes);
+
+    platform::Window& window = platform::MainWindow();
+    if (hooks.old_style()) {
+        if (window.messages)
+            window.messages->Information("Old style sur file, check with HEX Editor");
+        return;
+    }
+    if (window.SURMemo) window.SURMemo->Assign(report.lines);
+}
