@@ -69,6 +69,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
                         b > 0 ? a / b : 0.0, p.goal, cv, op->second.label.c_str(),
                         b > 0 && a / b > p.goal ? "  (above goal)" : "");
         }
+        if (SmallInputs())
+            std::printf("(small inputs: the ratios say nothing of the full sizes)\n");
         std::fflush(stdout);
     }
 
