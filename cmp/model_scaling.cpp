@@ -1,5 +1,6 @@
 #include "cmp/model_scaling.h"
 
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -37,13 +38,22 @@ void ScaleVertices(std::uint32_t offset, const Factors& f) {
     VertexPositionWrite write(layout->vertices, count);
     if (!write.vertices) return;
     BoxAccumulator box;
+    bool measured = true;  // every new position is finite, so the box is what measuring gives
     std::uint32_t i = 0;
     try {
         for (; i < count; ++i) {
             std::uint8_t* p = write.vertices + std::size_t{VMeshVertex::kSize} * i;
-            float x = FMul(f.x, LoadF32(p));
-            float y = FMul(f.y, LoadF32(p + 4));
-            float z = FMul(f.z, LoadF32(p + 8));
+            float x = f.x * LoadF32(p);
+            float y = f.y * LoadF32(p + 4);
+            float z = f.z * LoadF32(p + 8);
+            if (!(std::isfinite(x) && std::isfinite(y) && std::isfinite(z))) [[unlikely]] {
+                // The checked products, in axis order: the first one that overflows or is
+                // invalid raises its error; an infinity or NaN read from the file flows on.
+                x = FMul(f.x, LoadF32(p));
+                y = FMul(f.y, LoadF32(p + 4));
+                z = FMul(f.z, LoadF32(p + 8));
+                measured = false;
+            }
             if (write.kept) std::memcpy(write.kept + std::size_t{12} * i, p, 12);
             StoreF32(p, x);
             StoreF32(p + 4, y);
@@ -56,7 +66,7 @@ void ScaleVertices(std::uint32_t offset, const Factors& f) {
         write.Changed(i);
         throw;
     }
-    if (!box.SawNaN()) KeepVertexBox(offset, box.Box());
+    if (measured && !box.SawNaN()) KeepVertexBox(offset, box.Box());
 }
 
 void ScalePoint(std::uint32_t offset, const Factors& f) {
