@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "limit_inputs.h"
+#include "platform/file_image.h"
 
 namespace bench {
 
@@ -137,6 +139,47 @@ std::string JoinLines(const std::vector<std::string>& lines) {
         s += '\n';
     }
     return s;
+}
+
+const std::string& ReportFolder() {
+    static const std::string folder = [] {
+        auto dir = std::filesystem::temp_directory_path() / "tessaline-bench";
+        std::filesystem::create_directories(dir);
+        return dir.string() + "/";
+    }();
+    return folder;
+}
+
+std::string ReadReport() {
+    try {
+        std::vector<std::uint8_t> bytes = platform::ReadWholeFile(ReportFolder() + "sur.txt");
+        return std::string(bytes.begin(), bytes.end());
+    } catch (const platform::FileError&) {
+        return "(no report file)";
+    }
+}
+
+std::string TextMode(const std::string& s) {
+    std::string out;
+    out.reserve(s.size() + s.size() / 16);
+    for (char c : s) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+std::vector<std::string> SplitLines(const std::string& s) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\n') {
+            lines.push_back(s.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    if (start < s.size()) lines.push_back(s.substr(start));
+    return lines;
 }
 
 int RunAll(int argc, char** argv) {

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -25,6 +26,15 @@ bool FirstRun(const std::string& benchmark);
 
 // Runs the registered benchmarks and prints the ratio summary; returns the exit code.
 int RunAll(int argc, char** argv);
+
+// A folder of the benchmarks' own, where the surface report goes.
+const std::string& ReportFolder();
+// The report file written there, or a note that there is none.
+std::string ReadReport();
+// The report as text mode writes it: "\r\n" for every '\n'.
+std::string TextMode(const std::string& s);
+// The lines of a text whose lines end in '\n'.
+std::vector<std::string> SplitLines(const std::string& s);
 
 // Lines joined with '\n' after each, as the floors write them.
 std::string JoinLines(const std::vector<std::string>& lines);

@@ -210,6 +210,16 @@ Bytes BuildLimitSurface(const SurfaceShape& shape) {
     return b;
 }
 
+const LimitModel& TheModel() {
+    static const LimitModel model = BuildLimitModel(LimitModelShape());
+    return model;
+}
+
+const Bytes& TheSurface() {
+    static const Bytes surface = BuildLimitSurface(LimitSurfaceShape());
+    return surface;
+}
+
 void Hash::Add(const void* data, std::size_t n) {
     const auto* p = static_cast<const std::uint8_t*>(data);
     std::uint64_t h = h_;

@@ -49,6 +49,10 @@ LimitModel BuildLimitModel(const ModelShape& shape);
 // registry names with and without "Hp", and unknown IDs.
 Bytes BuildLimitSurface(const SurfaceShape& shape);
 
+// The inputs of this run, built once.
+const LimitModel& TheModel();
+const Bytes& TheSurface();
+
 // 64-bit FNV-1a, to show that an output is byte for byte what it was.
 class Hash {
   public:

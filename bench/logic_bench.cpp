@@ -26,23 +26,10 @@ namespace {
 using testing_support::LogicEnvironment;
 
 const LimitModel& Model() {
-    static const LimitModel model = BuildLimitModel(LimitModelShape());
-    return model;
+    return TheModel();
 }
-
 const Bytes& Surface() {
-    static const Bytes surface = BuildLimitSurface(LimitSurfaceShape());
-    return surface;
-}
-
-// The report file goes to a folder of the benchmark's own.
-const std::string& ReportFolder() {
-    static const std::string folder = [] {
-        auto dir = std::filesystem::temp_directory_path() / "tessaline-bench";
-        std::filesystem::create_directories(dir);
-        return dir.string() + "/";
-    }();
-    return folder;
+    return TheSurface();
 }
 
 std::string Hex(const Hash& h) {
@@ -210,39 +197,6 @@ void ListingFloor(benchmark::State& state) {
 // --- the surface report ---
 
 const char kSurfacePath[] = "/models/ship.sur";
-
-std::string ReadReport() {
-    try {
-        std::vector<std::uint8_t> bytes = platform::ReadWholeFile(ReportFolder() + "sur.txt");
-        return std::string(bytes.begin(), bytes.end());
-    } catch (const platform::FileError&) {
-        return "(no report file)";
-    }
-}
-
-// The report as written in text mode: "\r\n" for every '\n'.
-std::string TextMode(const std::string& s) {
-    std::string out;
-    out.reserve(s.size() + s.size() / 16);
-    for (char c : s) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
-
-std::vector<std::string> SplitLines(const std::string& s) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\n') {
-            lines.push_back(s.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    if (start < s.size()) lines.push_back(s.substr(start));
-    return lines;
-}
 
 void CompareSurface(const std::string& state, const LogicEnvironment& env,
                     const SurfaceOutcome& floor) {

@@ -1,0 +1,234 @@
+// The window's fills in the real widgets on the offscreen platform: the model tree, the open
+// (tree and pane), the listing of one full library and the surface report, each beside the
+// floor of formatting the same text.
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <cstdlib>
+#include <memory>
+
+#include "cmp/cmp_state.h"
+#include "cmp/load_pass.h"
+#include "cmp/mesh_library_scan.h"
+#include "floors.h"
+#include "harness.h"
+#include "platform/file_names.h"
+#include "platform/format.h"
+#include "sur/sur_state.h"
+#include "sur/surface_report.h"
+#include "ui/batching.h"
+#include "ui/forms.h"
+#include "ui/main_form.h"
+
+namespace bench {
+
+namespace {
+
+// What the window shows once the batches are handed to the widgets and the events that this
+// causes (layout, painting) are handled.
+void Settle() {
+    ui::FlushBatches();
+    QApplication::processEvents();
+}
+
+std::string PaneText(QPlainTextEdit* pane) {
+    return pane->toPlainText().toLatin1().toStdString() + "\n";
+}
+
+void OpenModel() {
+    CMPStream = std::make_unique<platform::FileImage>();
+    CMPStream->Assign(TheModel().image);
+    ScanMeshLibraries();
+    LoadUTFTree();
+    Settle();
+}
+
+// --- the tree alone: every node of the model's tree into the tree widget ---
+
+struct Node {
+    int parent;  // index of the parent, -1 for the top
+    std::string text;
+    std::uint32_t data;
+};
+
+const std::vector<Node>& ModelNodes() {
+    static const std::vector<Node> nodes = [] {
+        std::vector<TreeEntry> tree;
+        Bytes image = TheModel().image;
+        ModelOutcome out;
+        FloorOpen(image, out);
+        std::vector<Node> result;
+        std::vector<int> last_at_depth(8, -1);
+        for (const TreeEntry& e : out.tree) {
+            int parent = e.depth == 0 ? -1 : last_at_depth[e.depth - 1];
+            last_at_depth[e.depth] = static_cast<int>(result.size());
+            result.push_back({parent, e.text, e.data});
+        }
+        return result;
+    }();
+    return nodes;
+}
+
+void Tree(benchmark::State& state) {
+    platform::TreeView& tree = *platform::MainWindow().UTFTreeView;
+    const std::vector<Node>& nodes = ModelNodes();
+    std::vector<platform::TreeView::Node> made(nodes.size());
+    for (auto _ : state) {
+        tree.Clear();
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            const Node& n = nodes[i];
+            made[i] = n.parent < 0 ? tree.AddTop(n.text) : tree.AddChild(made[n.parent], n.text);
+            if (n.data) tree.SetData(made[i], n.data);
+        }
+        Settle();
+    }
+    static std::string label;
+    if (FirstRun("Window/Tree")) {
+        int shown = 0;
+        for (QTreeWidgetItemIterator it(MainForm->UTFTreeView); *it; ++it) ++shown;
+        if (shown != static_cast<int>(nodes.size())) Mismatch("Window/Tree", "items shown");
+        label = "items " + std::to_string(shown);
+    }
+    state.SetLabel(label);
+}
+
+void TreeFloor(benchmark::State& state) {
+    const std::vector<Node>& nodes = ModelNodes();
+    for (auto _ : state) {
+        std::string out;
+        for (const Node& n : nodes) platform::AppendFormat(out, "%s\n", n.text.c_str());
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+// --- the open: the tree and the pane's recomputed references ---
+
+void Open(benchmark::State& state) {
+    CMPStream = std::make_unique<platform::FileImage>();
+    for (auto _ : state) {
+        state.PauseTiming();
+        MainForm->CMPLines->Clear();
+        CMPStream->Assign(TheModel().image);
+        Settle();
+        state.ResumeTiming();
+        ScanMeshLibraries();
+        LoadUTFTree();
+        Settle();
+    }
+    static std::string label;
+    if (FirstRun("Window/Open")) {
+        Bytes image = TheModel().image;
+        ModelOutcome floor;
+        FloorOpen(image, floor);
+        std::string pane = PaneText(MainForm->CMPMemo);
+        if (pane != floor.lines)
+            Mismatch("Window/Open", "pane " + FirstDifference(pane, floor.lines));
+        Hash h;
+        h.Add(pane);
+        label = "hash " + h.Hex();
+    }
+    state.SetLabel(label);
+}
+
+void OpenFloor(benchmark::State& state) {
+    Bytes image;
+    for (auto _ : state) {
+        state.PauseTiming();
+        image = TheModel().image;
+        ModelOutcome out;
+        state.ResumeTiming();
+        FloorOpen(image, out);
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+// --- the listing of one full library, from a double-click on its VMeshData node ---
+
+void ModelPane(benchmark::State& state) {
+    OpenModel();
+    QTreeWidgetItem* data = nullptr;
+    for (QTreeWidgetItemIterator it(MainForm->UTFTreeView); *it && !data; ++it) {
+        if ((*it)->text(0) == QStringLiteral("VMeshData")) data = *it;
+    }
+    MainForm->UTFTreeView->setCurrentItem(data);
+    for (auto _ : state) {
+        MainForm->UTFTreeViewDblClick();
+        Settle();
+    }
+    static std::string label;
+    if (FirstRun("Window/ModelPane")) {
+        std::string floor;
+        FloorVMeshDataListing(CMPStream->Bytes(), TheModel().first_library_data, floor);
+        std::string pane = PaneText(MainForm->CMPMemo);
+        if (pane != floor) Mismatch("Window/ModelPane", "pane " + FirstDifference(pane, floor));
+        Hash h;
+        h.Add(pane);
+        label = "hash " + h.Hex();
+    }
+    state.SetLabel(label);
+}
+
+void ModelPaneFloor(benchmark::State& state) {
+    for (auto _ : state) {
+        std::string out;
+        FloorVMeshDataListing(TheModel().image, TheModel().first_library_data, out);
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+// --- the surface report into its pane ---
+
+const char kSurfacePath[] = "/models/ship.sur";
+
+void SurfacePane(benchmark::State& state) {
+    platform::SetProgramFolder(ReportFolder());
+    SURStream = std::make_unique<platform::FileImage>();
+    SURStream->Assign(TheSurface());
+    for (auto _ : state) {
+        ShowSUR(kSurfacePath);
+        Settle();
+    }
+    static std::string label;
+    if (FirstRun("Window/SurfacePane")) {
+        SurfaceOutcome floor;
+        FloorSurfaceReport(TheSurface(), kSurfacePath, -1, BoundsRecord{}, floor);
+        std::string pane = PaneText(MainForm->SURMemo);
+        if (pane != floor.report)
+            Mismatch("Window/SurfacePane", "pane " + FirstDifference(pane, floor.report));
+        Hash h;
+        h.Add(pane);
+        label = "hash " + h.Hex();
+    }
+    state.SetLabel(label);
+}
+
+void SurfacePaneFloor(benchmark::State& state) {
+    for (auto _ : state) {
+        SurfaceOutcome out;
+        FloorSurfaceReport(TheSurface(), kSurfacePath, -1, BoundsRecord{}, out);
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+}  // namespace
+
+}  // namespace bench
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Tessaline");
+    ResetModelState();
+    ResetSurfaceState();
+    ui::CreateForms();
+    MainForm->show();
+    bench::Settle();
+    bench::RegisterPair("Window/Tree", 3.0, bench::Tree, bench::TreeFloor);
+    bench::RegisterPair("Window/Open", 3.0, bench::Open, bench::OpenFloor);
+    bench::RegisterPair("Window/ModelPane", 3.0, bench::ModelPane, bench::ModelPaneFloor);
+    bench::RegisterPair("Window/SurfacePane", 3.0, bench::SurfacePane, bench::SurfacePaneFloor);
+    int rc = bench::RunAll(argc, argv);
+    ui::DestroyForms();
+    return rc;
+}
