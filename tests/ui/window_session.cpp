@@ -1,0 +1,162 @@
+#include "window_session.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include "cmp/cmp_state.h"
+#include "platform/alloc_seam.h"
+#include "platform/file_names.h"
+#include "platform/text_to_float.h"
+#include "sur/sur_state.h"
+#include "ui/forms.h"
+#include "ui/main_form.h"
+
+namespace window_testing {
+
+WindowSession::WindowSession() {
+    if (!dir_.isValid()) qFatal("no temporary folder");
+    ResetModelState();
+    ResetSurfaceState();
+    platform::ResetAllocationSeam();
+    platform::SetDecimalSeparator('.');
+    platform::SetProgramFolder(ui::ToPath(dir_.path()));
+
+    ui::SetMessageHook([this](const ui::MessageRequest& r) {
+        messages.push_back({r.icon, r.caption, r.text, r.buttons});
+        if (!answers_.empty()) {
+            QMessageBox::StandardButton answer = answers_.front();
+            answers_.pop_front();
+            return answer;
+        }
+        return r.buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Yes;
+    });
+    ui::SetFileDialogHook([this](const ui::FileDialog& d) -> std::optional<QString> {
+        file_dialogs.push_back({d.mode(), d.Title(), d.QtFilter(), d.DefaultSuffix(),
+                                d.OverwritePrompt(), d.FileName()});
+        if (files_.empty()) return std::nullopt;
+        const bool cancel = !files_.front().has_value();
+        const QString path = files_.front().value_or(QString());
+        files_.pop_front();
+        if (cancel) return std::nullopt;
+        return path;
+    });
+
+    ui::CreateForms();
+    MainForm->show();
+    if (!QTest::qWaitForWindowExposed(MainForm)) qWarning("the main window was not exposed");
+}
+
+WindowSession::~WindowSession() {
+    ui::DestroyForms();
+    ui::SetMessageHook({});
+    ui::SetFileDialogHook({});
+    ResetModelState();
+    ResetSurfaceState();
+    platform::ResetAllocationSeam();
+    platform::SetDecimalSeparator('.');
+    platform::SetProgramFolder("");
+}
+
+QString WindowSession::Path(const QString& name) const {
+    return dir_.filePath(name);
+}
+
+QString WindowSession::Write(const QString& name, const Bytes& bytes) const {
+    const QString path = Path(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write a test file");
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    return path;
+}
+
+Bytes WindowSession::Read(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray data = file.readAll();
+    return Bytes(data.begin(), data.end());
+}
+
+void WindowSession::Click(QAbstractButton* button) {
+    // A radio button or check box takes clicks on its mark and its text only.
+    QPoint at = button->rect().center();
+    if (qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button)) at.setX(6);
+    QTest::mouseClick(button, Qt::LeftButton, {}, at);
+}
+
+namespace {
+
+QTreeWidgetItem* FindItem(const QString& text) {
+    const QList<QTreeWidgetItem*> found =
+        MainForm->UTFTreeView->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+QTreeWidgetItem* ShowItem(const QString& text) {
+    QTreeWidgetItem* item = FindItem(text);
+    if (!item) return nullptr;
+    for (QTreeWidgetItem* p = item->parent(); p; p = p->parent()) p->setExpanded(true);
+    MainForm->UTFTreeView->scrollToItem(item);
+    return item;
+}
+
+}  // namespace
+
+void WindowSession::ClickTreeItem(const QString& text) {
+    QTreeWidgetItem* item = ShowItem(text);
+    QVERIFY2(item, qPrintable("no tree node " + text));
+    const QRect rect = MainForm->UTFTreeView->visualItemRect(item);
+    QTest::mouseClick(MainForm->UTFTreeView->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void WindowSession::DoubleClickTreeAt(QPoint where) {
+    QWidget* viewport = MainForm->UTFTreeView->viewport();
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, where);
+}
+
+void WindowSession::DoubleClickTreeItem(const QString& text) {
+    QTreeWidgetItem* item = ShowItem(text);
+    QVERIFY2(item, qPrintable("no tree node " + text));
+    const QRect rect = MainForm->UTFTreeView->visualItemRect(item);
+    QWidget* viewport = MainForm->UTFTreeView->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, rect.center());
+}
+
+void WindowSession::Type(QWidget* widget, const QString& text) {
+    QTest::keyClicks(widget, text);
+}
+
+void WindowSession::Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(widget, key, modifiers);
+}
+
+void WindowSession::OpenModel(const QString& path) {
+    MainForm->PageControl->setCurrentWidget(MainForm->CMPSheet);
+    AnswerFile(path);
+    Click(MainForm->CMPOpenButton);
+}
+
+void WindowSession::OpenSurface(const QString& path) {
+    MainForm->PageControl->setCurrentWidget(MainForm->SURSheet);
+    AnswerFile(path);
+    Click(MainForm->SUROpenButton);
+}
+
+std::vector<std::string> WindowSession::ModelLines() {
+    return MainForm->CMPLines->Lines();
+}
+std::vector<std::string> WindowSession::SurfaceLines() {
+    return MainForm->SURLines->Lines();
+}
+
+QStringList WindowSession::TakeMessages() {
+    QStringList texts;
+    for (const ShownMessage& m : messages) texts << m.text;
+    messages.clear();
+    return texts;
+}
+
+}  // namespace window_testing
