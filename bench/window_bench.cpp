@@ -33,7 +33,7 @@ void Settle() {
 }
 
 std::string PaneText(QPlainTextEdit* pane) {
-    return pane->toPlainText().toLatin1().toStdString() + "\n";
+    return pane->toPlainText().toLatin1().toStdString();  // every line ends in a break
 }
 
 void OpenModel() {
