@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -31,6 +32,11 @@ struct Timing {
     double sum = 0;  // per-iteration real time of single runs, in ms
     int runs = 0;
     double median = -1;
+    double paired_sum = 0, paired_median = -1;
+    int paired_runs = 0;
+    double Paired() const {
+        return paired_median >= 0 ? paired_median : (paired_runs ? paired_sum / paired_runs : -1);
+    }
     double cv = -1;
     std::string label;
     double Value() const { return median >= 0 ? median : (runs ? sum / runs : -1); }
@@ -47,29 +53,44 @@ class RatioReporter : public benchmark::ConsoleReporter {
             if (run.error_occurred) continue;
             Timing& t = timings_[run.run_name.function_name];
             if (!run.report_label.empty()) t.label = run.report_label;
+            auto paired = run.counters.find("paired");
             if (run.run_type == Run::RT_Aggregate) {
-                if (run.aggregate_name == "median") t.median = run.GetAdjustedRealTime();
+                if (run.aggregate_name == "median") {
+                    t.median = run.GetAdjustedRealTime();
+                    if (paired != run.counters.end()) t.paired_median = paired->second;
+                }
                 if (run.aggregate_name == "cv") t.cv = run.real_accumulated_time;
             } else {
                 t.sum += run.GetAdjustedRealTime();
                 ++t.runs;
+                if (paired != run.counters.end()) {
+                    t.paired_sum += paired->second;
+                    ++t.paired_runs;
+                }
             }
         }
     }
 
+    // Per operation: its time and its floor's, each from runs of its own, and their ratio;
+    // then the ratio of the two timed side by side ("paired"), which the load of the machine
+    // moves least. The goal applies to the paired ratio when there is one.
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-22s %12s %12s %8s %6s %8s  %s\n", "operation", "time ms", "floor ms",
-                    "ratio", "goal", "cv", "output hash");
+        std::printf("\n%-20s %10s %10s %7s %7s %5s %6s  %s\n", "operation", "time ms", "floor ms",
+                    "ratio", "paired", "goal", "cv", "output");
         for (const Pair& p : Pairs()) {
             auto op = timings_.find(p.name), fl = timings_.find(p.name + "/floor");
             if (op == timings_.end() || fl == timings_.end()) continue;
             double a = op->second.Value(), b = fl->second.Value();
-            char cv[16] = "-";
+            double ratio = b > 0 ? a / b : 0.0;
+            double paired = op->second.Paired();
+            char cv[16] = "-", pair[16] = "-";
             if (op->second.cv >= 0) std::snprintf(cv, sizeof cv, "%.1f%%", 100.0 * op->second.cv);
-            std::printf("%-22s %12.2f %12.2f %8.2f %6.1f %8s  %s%s\n", p.name.c_str(), a, b,
-                        b > 0 ? a / b : 0.0, p.goal, cv, op->second.label.c_str(),
-                        b > 0 && a / b > p.goal ? "  (above goal)" : "");
+            if (paired >= 0) std::snprintf(pair, sizeof pair, "%.2f", paired);
+            double judged = paired >= 0 ? paired : ratio;
+            std::printf("%-20s %10.2f %10.2f %7.2f %7s %5.1f %6s  %s%s\n", p.name.c_str(), a, b,
+                        ratio, pair, p.goal, cv, op->second.label.c_str(),
+                        judged > p.goal ? "  (above goal)" : "");
         }
         if (SmallInputs())
             std::printf("(small inputs: the ratios say nothing of the full sizes)\n");
@@ -81,6 +102,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 };
 
 }  // namespace
+
+double Paired::Now() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
 
 void RegisterPair(const std::string& name, double goal, void (*op)(benchmark::State&),
                   void (*floor)(benchmark::State&)) {

@@ -9,6 +9,46 @@
 
 namespace bench {
 
+// Times each run of an operation and, beside it, one run of its floor, by the same clock, so
+// that a change of load on the machine moves both alike. A floor kit has Prepare(), which runs
+// off the clock (copying an input, say), and Run().
+class Paired {
+  public:
+    template <typename Kit>
+    void Floor(Kit& kit) {
+        kit.Prepare();
+        auto t = Now();
+        kit.Run();
+        floor_ += Now() - t;
+    }
+    template <typename F>
+    void Op(F&& op) {
+        auto t = Now();
+        op();
+        op_ += Now() - t;
+    }
+    // The ratio of the sums, as the counter "paired".
+    void Report(benchmark::State& state) const {
+        if (floor_ > 0) state.counters["paired"] = op_ / floor_;
+    }
+
+  private:
+    static double Now();
+    double op_ = 0, floor_ = 0;
+};
+
+// The benchmark of a floor alone, from its kit.
+template <typename Kit>
+void FloorBenchmark(benchmark::State& state) {
+    Kit kit;
+    for (auto _ : state) {
+        state.PauseTiming();
+        kit.Prepare();
+        state.ResumeTiming();
+        kit.Run();
+    }
+}
+
 // Registers the benchmark `name` and its floor "`name`/floor", both timed in milliseconds.
 // `goal` is the ratio to the floor that the operation should stay within.
 void RegisterPair(const std::string& name, double goal, void (*op)(benchmark::State&),

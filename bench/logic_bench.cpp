@@ -2,7 +2,6 @@
 // in-memory components.
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 #include "cmp/cmp_state.h"
@@ -75,123 +74,134 @@ void OpenModel(LogicEnvironment& env) {
 
 // --- the open: the scan and the load pass ---
 
+struct OpenKit {
+    Bytes image;
+    ModelOutcome out;
+    void Prepare() {
+        image = Model().image;
+        out = ModelOutcome{};
+    }
+    void Run() { FloorOpen(image, out); }
+};
+
 void Open(benchmark::State& state) {
     LogicEnvironment env;
     CMPStream = std::make_unique<platform::FileImage>();
+    Paired paired;
+    OpenKit floor;
     for (auto _ : state) {
         state.PauseTiming();
+        paired.Floor(floor);
         env.cmp_memo.Clear();
-        CMPStream->Assign(Model().image);
+        CMPStream->MutableBytes() = Model().image;
         state.ResumeTiming();
-        ScanMeshLibraries();
-        LoadUTFTree();
+        paired.Op([] {
+            ScanMeshLibraries();
+            LoadUTFTree();
+        });
     }
+    paired.Report(state);
     static std::string label;
     if (FirstRun("Open")) {
         label = Hex(ModelHash(env));
-        Bytes image = Model().image;
-        ModelOutcome floor;
-        FloorOpen(image, floor);
-        CompareModel("Open", env, image, floor, JoinLines(env.cmp_memo.lines));
+        floor.Prepare();
+        floor.Run();
+        CompareModel("Open", env, floor.image, floor.out, JoinLines(env.cmp_memo.lines));
     }
     state.SetLabel(label);
-}
-
-void OpenFloor(benchmark::State& state) {
-    Bytes image;
-    for (auto _ : state) {
-        state.PauseTiming();
-        image = Model().image;
-        ModelOutcome out;
-        state.ResumeTiming();
-        FloorOpen(image, out);
-        benchmark::DoNotOptimize(out);
-    }
 }
 
 // --- the scaling ---
 
 constexpr float kFx = 1.25f, kFy = 0.75f, kFz = 2.0f;
 
+// The image and the mesh-library table as the open leaves them.
+struct Opened {
+    Bytes image;
+    MeshLibEntry table[kMeshLibCount] = {};
+};
+
+const Opened& OpenedModel() {
+    static const Opened opened = [] {
+        LogicEnvironment env;
+        CMPStream = std::make_unique<platform::FileImage>();
+        OpenModel(env);
+        Opened o;
+        o.image = CMPStream->Bytes();
+        std::memcpy(o.table, MeshLibTable, sizeof o.table);
+        return o;
+    }();
+    return opened;
+}
+
+struct ResizeKit {
+    Bytes image;
+    ModelOutcome out;
+    void Prepare() {
+        image = OpenedModel().image;
+        out = ModelOutcome{};
+    }
+    void Run() { FloorResize(image, kFx, kFy, kFz, OpenedModel().table, out); }
+};
+
 void Resize(benchmark::State& state) {
+    const Opened& opened = OpenedModel();
     LogicEnvironment env;
     CMPStream = std::make_unique<platform::FileImage>();
     OpenModel(env);
-    const Bytes opened = CMPStream->Bytes();
+    Paired paired;
+    ResizeKit floor;
     for (auto _ : state) {
         state.PauseTiming();
-        CMPStream->Assign(opened);
+        paired.Floor(floor);
+        CMPStream->MutableBytes() = opened.image;
         state.ResumeTiming();
-        ResizeCMP(kFx, kFy, kFz);
+        paired.Op([] { ResizeCMP(kFx, kFy, kFz); });
     }
+    paired.Report(state);
     static std::string label;
     if (FirstRun("ResizeCMP")) {
         label = Hex(ModelHash(env));
-        Bytes image = opened;
-        ModelOutcome floor;
-        FloorResize(image, kFx, kFy, kFz, MeshLibTable, floor);
-        CompareModel("ResizeCMP", env, image, floor, JoinLines(env.cmp_memo.lines));
+        floor.Prepare();
+        floor.Run();
+        CompareModel("ResizeCMP", env, floor.image, floor.out, JoinLines(env.cmp_memo.lines));
     }
     state.SetLabel(label);
 }
 
-void ResizeFloor(benchmark::State& state) {
-    Bytes opened = Model().image;
-    ModelOutcome first;
-    FloorOpen(opened, first);
-    MeshLibEntry table[kMeshLibCount] = {};
-    {
-        // The table as the scan fills it: entry k pairs the k-th library with the k-th data leaf.
-        LogicEnvironment env;
-        CMPStream = std::make_unique<platform::FileImage>();
-        CMPStream->Assign(Model().image);
-        ScanMeshLibraries();
-        std::memcpy(table, MeshLibTable, sizeof table);
-    }
-    Bytes image;
-    for (auto _ : state) {
-        state.PauseTiming();
-        image = opened;
-        ModelOutcome out;
-        state.ResumeTiming();
-        FloorResize(image, kFx, kFy, kFz, table, out);
-        benchmark::DoNotOptimize(out);
-    }
-}
-
 // --- the listing of one full library ---
+
+struct ListingKit {
+    std::string out;
+    void Prepare() { out.clear(); }
+    void Run() { FloorVMeshDataListing(Model().image, Model().first_library_data, out); }
+};
 
 void Listing(benchmark::State& state) {
     LogicEnvironment env;
     CMPStream = std::make_unique<platform::FileImage>();
     OpenModel(env);
     env.tree.Select(env.tree.Find("VMeshData"));
+    Paired paired;
+    ListingKit floor;
     for (auto _ : state) {
         state.PauseTiming();
+        paired.Floor(floor);
         env.cmp_memo.Clear();
         state.ResumeTiming();
-        ShowVMeshData();
+        paired.Op([] { ShowVMeshData(); });
     }
-    Hash h;
-    h.Add(env.cmp_memo.lines);
+    paired.Report(state);
     static std::string label;
     if (FirstRun("ShowVMeshData")) {
+        Hash h;
+        h.Add(env.cmp_memo.lines);
         label = Hex(h);
-        std::string floor;
-        FloorVMeshDataListing(CMPStream->Bytes(), Model().first_library_data, floor);
         std::string got = JoinLines(env.cmp_memo.lines);
-        if (got != floor) Mismatch("ShowVMeshData", "listing " + FirstDifference(got, floor));
+        if (got != floor.out)
+            Mismatch("ShowVMeshData", "listing " + FirstDifference(got, floor.out));
     }
     state.SetLabel(label);
-}
-
-void ListingFloor(benchmark::State& state) {
-    const Bytes& image = Model().image;
-    for (auto _ : state) {
-        std::string out;
-        FloorVMeshDataListing(image, Model().first_library_data, out);
-        benchmark::DoNotOptimize(out);
-    }
 }
 
 // --- the surface report ---
@@ -218,34 +228,34 @@ Hash SurfaceHash(const LogicEnvironment& env) {
     return h;
 }
 
+struct ReportKit {
+    SurfaceOutcome out;
+    void Prepare() { out = SurfaceOutcome{}; }
+    void Run() { FloorSurfaceReport(Surface(), kSurfacePath, -1, BoundsRecord{}, out); }
+};
+
 void Report(benchmark::State& state) {
     LogicEnvironment env;
     platform::SetProgramFolder(ReportFolder());
     SURStream = std::make_unique<platform::FileImage>();
     SURStream->Assign(Surface());
+    Paired paired;
+    ReportKit floor;
     for (auto _ : state) {
         state.PauseTiming();
+        paired.Floor(floor);
         env.surface_dialog.kind = -1;
         SurfaceBounds = {};
         state.ResumeTiming();
-        ShowSUR(kSurfacePath);
+        paired.Op([] { ShowSUR(kSurfacePath); });
     }
+    paired.Report(state);
     static std::string label;
     if (FirstRun("ShowSUR")) {
         label = Hex(SurfaceHash(env));
-        SurfaceOutcome floor;
-        FloorSurfaceReport(Surface(), kSurfacePath, -1, BoundsRecord{}, floor);
-        CompareSurface("ShowSUR", env, floor);
+        CompareSurface("ShowSUR", env, floor.out);
     }
     state.SetLabel(label);
-}
-
-void ReportFloor(benchmark::State& state) {
-    for (auto _ : state) {
-        SurfaceOutcome out;
-        FloorSurfaceReport(Surface(), kSurfacePath, -1, BoundsRecord{}, out);
-        benchmark::DoNotOptimize(out);
-    }
 }
 
 // --- the surface rewrite, hull option on ---
@@ -263,7 +273,35 @@ RewriteInput RewriteSettings() {
     return in;
 }
 
+// The bounds and the pane as the report after the open leaves them.
+struct SurfaceOpened {
+    BoundsRecord bounds;
+    std::vector<std::string> pane;
+};
+
+const SurfaceOpened& OpenedSurface() {
+    static const SurfaceOpened opened = [] {
+        LogicEnvironment env;
+        platform::SetProgramFolder(ReportFolder());
+        SURStream = std::make_unique<platform::FileImage>();
+        SURStream->Assign(Surface());
+        ShowSUR(kSurfacePath);
+        return SurfaceOpened{SurfaceBounds, env.sur_memo.lines};
+    }();
+    return opened;
+}
+
+struct RewriteKit {
+    Bytes rewritten;
+    SurfaceOutcome out;
+    void Prepare() { out = SurfaceOutcome{}; }
+    void Run() {
+        FloorSurfaceRewrite(Surface(), RewriteSettings(), OpenedSurface().bounds, rewritten, out);
+    }
+};
+
 void Rewrite(benchmark::State& state) {
+    const SurfaceOpened& opened = OpenedSurface();
     LogicEnvironment env;
     platform::SetProgramFolder(ReportFolder());
     const RewriteInput in = RewriteSettings();
@@ -271,52 +309,39 @@ void Rewrite(benchmark::State& state) {
     ModelBounds.yCenter = in.cy;
     ModelBounds.zCenter = in.cz;
     SURStream = std::make_unique<platform::FileImage>();
-    SURStream->Assign(Surface());
-    ShowSUR(kSurfacePath);  // as after the open: the bounds and the pane
-    const BoundsRecord opened = SurfaceBounds;
-    const std::vector<std::string> pane = env.sur_memo.lines;
     env.surface_dialog.uniform = false;
     env.surface_dialog.x = "1.25";
     env.surface_dialog.y = "0.75";
     env.surface_dialog.z = "2";
     env.surface_dialog.make_root = in.make_root;
+    Paired paired;
+    RewriteKit floor;
     for (auto _ : state) {
         state.PauseTiming();
+        paired.Floor(floor);
         SURStream->Assign(Surface());
-        SurfaceBounds = opened;
-        env.sur_memo.lines = pane;
+        SurfaceBounds = opened.bounds;
+        env.sur_memo.lines = opened.pane;
         env.surface_dialog.kind = in.kind;
         state.ResumeTiming();
-        ResizeSUR(false);
+        paired.Op([] { ResizeSUR(false); });
     }
+    paired.Report(state);
     static std::string label;
     if (FirstRun("ResizeSUR")) {
         label = Hex(SurfaceHash(env));
-        Bytes rewritten;
-        SurfaceOutcome floor;
-        FloorSurfaceRewrite(Surface(), in, opened, rewritten, floor);
-        if (SURStream->Bytes() != rewritten) Mismatch("ResizeSUR", "rewritten image");
-        CompareSurface("ResizeSUR", env, floor);
+        if (SURStream->Bytes() != floor.rewritten) Mismatch("ResizeSUR", "rewritten image");
+        CompareSurface("ResizeSUR", env, floor.out);
     }
     state.SetLabel(label);
 }
 
-void RewriteFloor(benchmark::State& state) {
-    const RewriteInput in = RewriteSettings();
-    Bytes rewritten;
-    for (auto _ : state) {
-        SurfaceOutcome out;
-        FloorSurfaceRewrite(Surface(), in, BoundsRecord{}, rewritten, out);
-        benchmark::DoNotOptimize(out);
-    }
-}
-
 [[maybe_unused]] const bool registered = [] {
-    RegisterPair("Open", 1.5, Open, OpenFloor);
-    RegisterPair("ResizeCMP", 1.5, Resize, ResizeFloor);
-    RegisterPair("ShowVMeshData", 1.5, Listing, ListingFloor);
-    RegisterPair("ShowSUR", 1.5, Report, ReportFloor);
-    RegisterPair("ResizeSUR", 1.5, Rewrite, RewriteFloor);
+    RegisterPair("Open", 1.5, Open, FloorBenchmark<OpenKit>);
+    RegisterPair("ResizeCMP", 1.5, Resize, FloorBenchmark<ResizeKit>);
+    RegisterPair("ShowVMeshData", 1.5, Listing, FloorBenchmark<ListingKit>);
+    RegisterPair("ShowSUR", 1.5, Report, FloorBenchmark<ReportKit>);
+    RegisterPair("ResizeSUR", 1.5, Rewrite, FloorBenchmark<RewriteKit>);
     return true;
 }();
 

@@ -70,19 +70,36 @@ const std::vector<Node>& ModelNodes() {
     return nodes;
 }
 
+struct TreeKit {
+    std::string out;
+    void Prepare() { out.clear(); }
+    void Run() {
+        for (const Node& n : ModelNodes()) platform::AppendFormat(out, "%s\n", n.text.c_str());
+    }
+};
+
 void Tree(benchmark::State& state) {
     platform::TreeView& tree = *platform::MainWindow().UTFTreeView;
     const std::vector<Node>& nodes = ModelNodes();
     std::vector<platform::TreeView::Node> made(nodes.size());
+    Paired paired;
+    TreeKit floor;
     for (auto _ : state) {
-        tree.Clear();
-        for (std::size_t i = 0; i < nodes.size(); ++i) {
-            const Node& n = nodes[i];
-            made[i] = n.parent < 0 ? tree.AddTop(n.text) : tree.AddChild(made[n.parent], n.text);
-            if (n.data) tree.SetData(made[i], n.data);
-        }
-        Settle();
+        state.PauseTiming();
+        paired.Floor(floor);
+        state.ResumeTiming();
+        paired.Op([&] {
+            tree.Clear();
+            for (std::size_t i = 0; i < nodes.size(); ++i) {
+                const Node& n = nodes[i];
+                made[i] =
+                    n.parent < 0 ? tree.AddTop(n.text) : tree.AddChild(made[n.parent], n.text);
+                if (n.data) tree.SetData(made[i], n.data);
+            }
+            Settle();
+        });
     }
+    paired.Report(state);
     static std::string label;
     if (FirstRun("Window/Tree")) {
         int shown = 0;
@@ -93,37 +110,43 @@ void Tree(benchmark::State& state) {
     state.SetLabel(label);
 }
 
-void TreeFloor(benchmark::State& state) {
-    const std::vector<Node>& nodes = ModelNodes();
-    for (auto _ : state) {
-        std::string out;
-        for (const Node& n : nodes) platform::AppendFormat(out, "%s\n", n.text.c_str());
-        benchmark::DoNotOptimize(out);
-    }
-}
-
 // --- the open: the tree and the pane's recomputed references ---
+
+struct OpenKit {
+    Bytes image;
+    ModelOutcome out;
+    void Prepare() {
+        image = TheModel().image;
+        out = ModelOutcome{};
+    }
+    void Run() { FloorOpen(image, out); }
+};
 
 void Open(benchmark::State& state) {
     CMPStream = std::make_unique<platform::FileImage>();
+    Paired paired;
+    OpenKit floor;
     for (auto _ : state) {
         state.PauseTiming();
+        paired.Floor(floor);
         MainForm->CMPLines->Clear();
-        CMPStream->Assign(TheModel().image);
+        CMPStream->MutableBytes() = TheModel().image;
         Settle();
         state.ResumeTiming();
-        ScanMeshLibraries();
-        LoadUTFTree();
-        Settle();
+        paired.Op([] {
+            ScanMeshLibraries();
+            LoadUTFTree();
+            Settle();
+        });
     }
+    paired.Report(state);
     static std::string label;
     if (FirstRun("Window/Open")) {
-        Bytes image = TheModel().image;
-        ModelOutcome floor;
-        FloorOpen(image, floor);
+        floor.Prepare();
+        floor.Run();
         std::string pane = PaneText(MainForm->CMPMemo);
-        if (pane != floor.lines)
-            Mismatch("Window/Open", "pane " + FirstDifference(pane, floor.lines));
+        if (pane != floor.out.lines)
+            Mismatch("Window/Open", "pane " + FirstDifference(pane, floor.out.lines));
         Hash h;
         h.Add(pane);
         label = "hash " + h.Hex();
@@ -131,19 +154,13 @@ void Open(benchmark::State& state) {
     state.SetLabel(label);
 }
 
-void OpenFloor(benchmark::State& state) {
-    Bytes image;
-    for (auto _ : state) {
-        state.PauseTiming();
-        image = TheModel().image;
-        ModelOutcome out;
-        state.ResumeTiming();
-        FloorOpen(image, out);
-        benchmark::DoNotOptimize(out);
-    }
-}
-
 // --- the listing of one full library, from a double-click on its VMeshData node ---
+
+struct ModelPaneKit {
+    std::string out;
+    void Prepare() { out.clear(); }
+    void Run() { FloorVMeshDataListing(TheModel().image, TheModel().first_library_data, out); }
+};
 
 void ModelPane(benchmark::State& state) {
     OpenModel();
@@ -152,63 +169,66 @@ void ModelPane(benchmark::State& state) {
         if ((*it)->text(0) == QStringLiteral("VMeshData")) data = *it;
     }
     MainForm->UTFTreeView->setCurrentItem(data);
+    Paired paired;
+    ModelPaneKit floor;
     for (auto _ : state) {
-        MainForm->UTFTreeViewDblClick();
-        Settle();
+        state.PauseTiming();
+        paired.Floor(floor);
+        state.ResumeTiming();
+        paired.Op([] {
+            MainForm->UTFTreeViewDblClick();
+            Settle();
+        });
     }
+    paired.Report(state);
     static std::string label;
     if (FirstRun("Window/ModelPane")) {
-        std::string floor;
-        FloorVMeshDataListing(CMPStream->Bytes(), TheModel().first_library_data, floor);
         std::string pane = PaneText(MainForm->CMPMemo);
-        if (pane != floor) Mismatch("Window/ModelPane", "pane " + FirstDifference(pane, floor));
+        if (pane != floor.out)
+            Mismatch("Window/ModelPane", "pane " + FirstDifference(pane, floor.out));
         Hash h;
         h.Add(pane);
         label = "hash " + h.Hex();
     }
     state.SetLabel(label);
-}
-
-void ModelPaneFloor(benchmark::State& state) {
-    for (auto _ : state) {
-        std::string out;
-        FloorVMeshDataListing(TheModel().image, TheModel().first_library_data, out);
-        benchmark::DoNotOptimize(out);
-    }
 }
 
 // --- the surface report into its pane ---
 
 const char kSurfacePath[] = "/models/ship.sur";
 
+struct SurfacePaneKit {
+    SurfaceOutcome out;
+    void Prepare() { out = SurfaceOutcome{}; }
+    void Run() { FloorSurfaceReport(TheSurface(), kSurfacePath, -1, BoundsRecord{}, out); }
+};
+
 void SurfacePane(benchmark::State& state) {
     platform::SetProgramFolder(ReportFolder());
     SURStream = std::make_unique<platform::FileImage>();
     SURStream->Assign(TheSurface());
+    Paired paired;
+    SurfacePaneKit floor;
     for (auto _ : state) {
-        ShowSUR(kSurfacePath);
-        Settle();
+        state.PauseTiming();
+        paired.Floor(floor);
+        state.ResumeTiming();
+        paired.Op([] {
+            ShowSUR(kSurfacePath);
+            Settle();
+        });
     }
+    paired.Report(state);
     static std::string label;
     if (FirstRun("Window/SurfacePane")) {
-        SurfaceOutcome floor;
-        FloorSurfaceReport(TheSurface(), kSurfacePath, -1, BoundsRecord{}, floor);
         std::string pane = PaneText(MainForm->SURMemo);
-        if (pane != floor.report)
-            Mismatch("Window/SurfacePane", "pane " + FirstDifference(pane, floor.report));
+        if (pane != floor.out.report)
+            Mismatch("Window/SurfacePane", "pane " + FirstDifference(pane, floor.out.report));
         Hash h;
         h.Add(pane);
         label = "hash " + h.Hex();
     }
     state.SetLabel(label);
-}
-
-void SurfacePaneFloor(benchmark::State& state) {
-    for (auto _ : state) {
-        SurfaceOutcome out;
-        FloorSurfaceReport(TheSurface(), kSurfacePath, -1, BoundsRecord{}, out);
-        benchmark::DoNotOptimize(out);
-    }
 }
 
 }  // namespace
@@ -224,10 +244,11 @@ int main(int argc, char** argv) {
     ui::CreateForms();
     MainForm->show();
     bench::Settle();
-    bench::RegisterPair("Window/Tree", 3.0, bench::Tree, bench::TreeFloor);
-    bench::RegisterPair("Window/Open", 3.0, bench::Open, bench::OpenFloor);
-    bench::RegisterPair("Window/ModelPane", 3.0, bench::ModelPane, bench::ModelPaneFloor);
-    bench::RegisterPair("Window/SurfacePane", 3.0, bench::SurfacePane, bench::SurfacePaneFloor);
+    using namespace bench;
+    RegisterPair("Window/Tree", 3.0, Tree, FloorBenchmark<TreeKit>);
+    RegisterPair("Window/Open", 3.0, Open, FloorBenchmark<OpenKit>);
+    RegisterPair("Window/ModelPane", 3.0, ModelPane, FloorBenchmark<ModelPaneKit>);
+    RegisterPair("Window/SurfacePane", 3.0, SurfacePane, FloorBenchmark<SurfacePaneKit>);
     int rc = bench::RunAll(argc, argv);
     ui::DestroyForms();
     return rc;
