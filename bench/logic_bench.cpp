@@ -11,6 +11,7 @@
 #include "cmp/section_listings.h"
 #include "floors.h"
 #include "harness.h"
+#include "kits.h"
 #include "platform/file_image.h"
 #include "platform/file_names.h"
 #include "support/memory_components.h"
@@ -73,16 +74,6 @@ void OpenModel(LogicEnvironment& env) {
 }
 
 // --- the open: the scan and the load pass ---
-
-struct OpenKit {
-    Bytes image;
-    ModelOutcome out;
-    void Prepare() {
-        image = Model().image;
-        out = ModelOutcome{};
-    }
-    void Run() { FloorOpen(image, out); }
-};
 
 void Open(benchmark::State& state) {
     LogicEnvironment env;
@@ -171,12 +162,6 @@ void Resize(benchmark::State& state) {
 
 // --- the listing of one full library ---
 
-struct ListingKit {
-    std::string out;
-    void Prepare() { out.clear(); }
-    void Run() { FloorVMeshDataListing(Model().image, Model().first_library_data, out); }
-};
-
 void Listing(benchmark::State& state) {
     LogicEnvironment env;
     CMPStream = std::make_unique<platform::FileImage>();
@@ -206,8 +191,6 @@ void Listing(benchmark::State& state) {
 
 // --- the surface report ---
 
-const char kSurfacePath[] = "/models/ship.sur";
-
 void CompareSurface(const std::string& state, const LogicEnvironment& env,
                     const SurfaceOutcome& floor) {
     std::string report = ReadReport();
@@ -227,12 +210,6 @@ Hash SurfaceHash(const LogicEnvironment& env) {
     h.Add(&SurfaceBounds, sizeof SurfaceBounds);
     return h;
 }
-
-struct ReportKit {
-    SurfaceOutcome out;
-    void Prepare() { out = SurfaceOutcome{}; }
-    void Run() { FloorSurfaceReport(Surface(), kSurfacePath, -1, BoundsRecord{}, out); }
-};
 
 void Report(benchmark::State& state) {
     LogicEnvironment env;

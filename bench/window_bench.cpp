@@ -13,6 +13,7 @@
 #include "cmp/mesh_library_scan.h"
 #include "floors.h"
 #include "harness.h"
+#include "kits.h"
 #include "platform/file_names.h"
 #include "platform/format.h"
 #include "sur/sur_state.h"
@@ -112,16 +113,6 @@ void Tree(benchmark::State& state) {
 
 // --- the open: the tree and the pane's recomputed references ---
 
-struct OpenKit {
-    Bytes image;
-    ModelOutcome out;
-    void Prepare() {
-        image = TheModel().image;
-        out = ModelOutcome{};
-    }
-    void Run() { FloorOpen(image, out); }
-};
-
 void Open(benchmark::State& state) {
     CMPStream = std::make_unique<platform::FileImage>();
     Paired paired;
@@ -156,12 +147,6 @@ void Open(benchmark::State& state) {
 
 // --- the listing of one full library, from a double-click on its VMeshData node ---
 
-struct ModelPaneKit {
-    std::string out;
-    void Prepare() { out.clear(); }
-    void Run() { FloorVMeshDataListing(TheModel().image, TheModel().first_library_data, out); }
-};
-
 void ModelPane(benchmark::State& state) {
     OpenModel();
     QTreeWidgetItem* data = nullptr;
@@ -170,7 +155,7 @@ void ModelPane(benchmark::State& state) {
     }
     MainForm->UTFTreeView->setCurrentItem(data);
     Paired paired;
-    ModelPaneKit floor;
+    ListingKit floor;
     for (auto _ : state) {
         state.PauseTiming();
         paired.Floor(floor);
@@ -195,20 +180,12 @@ void ModelPane(benchmark::State& state) {
 
 // --- the surface report into its pane ---
 
-const char kSurfacePath[] = "/models/ship.sur";
-
-struct SurfacePaneKit {
-    SurfaceOutcome out;
-    void Prepare() { out = SurfaceOutcome{}; }
-    void Run() { FloorSurfaceReport(TheSurface(), kSurfacePath, -1, BoundsRecord{}, out); }
-};
-
 void SurfacePane(benchmark::State& state) {
     platform::SetProgramFolder(ReportFolder());
     SURStream = std::make_unique<platform::FileImage>();
     SURStream->Assign(TheSurface());
     Paired paired;
-    SurfacePaneKit floor;
+    ReportKit floor;
     for (auto _ : state) {
         state.PauseTiming();
         paired.Floor(floor);
@@ -247,8 +224,8 @@ int main(int argc, char** argv) {
     using namespace bench;
     RegisterPair("Window/Tree", 3.0, Tree, FloorBenchmark<TreeKit>);
     RegisterPair("Window/Open", 3.0, Open, FloorBenchmark<OpenKit>);
-    RegisterPair("Window/ModelPane", 3.0, ModelPane, FloorBenchmark<ModelPaneKit>);
-    RegisterPair("Window/SurfacePane", 3.0, SurfacePane, FloorBenchmark<SurfacePaneKit>);
+    RegisterPair("Window/ModelPane", 3.0, ModelPane, FloorBenchmark<ListingKit>);
+    RegisterPair("Window/SurfacePane", 3.0, SurfacePane, FloorBenchmark<ReportKit>);
     int rc = bench::RunAll(argc, argv);
     ui::DestroyForms();
     return rc;
