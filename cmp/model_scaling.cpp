@@ -58,15 +58,15 @@ void ScaleVertices(std::uint32_t offset, const Factors& f) {
             StoreF32(p, x);
             StoreF32(p + 4, y);
             StoreF32(p + 8, z);
-            box.Add(0, x);
-            box.Add(1, y);
-            box.Add(2, z);
+            box.Grow(0, x);  // no NaN while `measured` holds; the box is dropped otherwise
+            box.Grow(1, y);
+            box.Grow(2, z);
         }
     } catch (...) {
         write.Changed(i);
         throw;
     }
-    if (measured && !box.SawNaN()) KeepVertexBox(offset, box.Box());
+    if (measured) KeepVertexBox(offset, box.Box());
 }
 
 void ScalePoint(std::uint32_t offset, const Factors& f) {

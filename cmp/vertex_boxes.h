@@ -21,6 +21,10 @@ class BoxAccumulator {
 public:
     void Add(int axis, float v) {
         nan_ |= v != v;
+        Grow(axis, v);
+    }
+    // For a value that the caller knows is no NaN.
+    void Grow(int axis, float v) {
         lo_[axis] = v < lo_[axis] ? v : lo_[axis];
         hi_[axis] = v > hi_[axis] ? v : hi_[axis];
     }
