@@ -90,7 +90,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
             double judged = paired >= 0 ? paired : ratio;
             std::printf("%-20s %10.2f %10.2f %7.2f %7s %5.1f %6s  %s%s\n", p.name.c_str(), a, b,
                         ratio, pair, p.goal, cv, op->second.label.c_str(),
-                        judged > p.goal ? "  (above goal)" : "");
+                        judged > p.goal && !SmallInputs() ? "  (above goal)" : "");
         }
         if (SmallInputs())
             std::printf("(small inputs: the ratios say nothing of the full sizes)\n");
