@@ -1,6 +1,9 @@
 #include "cmp/mesh_sections.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "cmp/cmp_state.h"
 #include "cmp/vertex_boxes.h"
@@ -132,10 +135,99 @@ std::uint64_t ModelImageSize() {
     return CMPStream ? CMPStream->Size() : 0;
 }
 
+namespace {
+
+// A run of kept bytes: `count` pieces of `width` bytes, `stride` apart from `pos` on.
+struct JournalEntry {
+    std::uint64_t pos;
+    std::uint32_t stride, width, count;
+    std::size_t at;  // where the pieces lie in g_journal_bytes
+};
+
+// The kept bytes: room that grows and is never cleared to zero, since every byte of it is
+// written before it is read.
+class KeptBytes {
+public:
+    std::uint8_t* Grow(std::size_t n) {
+        if (n > capacity_ - size_) {
+            std::size_t capacity = std::max(size_ + n, 2 * capacity_);
+            std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[capacity]);
+            if (size_) std::memcpy(bytes.get(), bytes_.get(), size_);
+            bytes_ = std::move(bytes);
+            capacity_ = capacity;
+        }
+        size_ += n;
+        return bytes_.get() + size_ - n;
+    }
+    std::uint8_t* At(std::size_t at) { return bytes_.get() + at; }
+    std::size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+
+private:
+    std::unique_ptr<std::uint8_t[]> bytes_;
+    std::size_t size_ = 0, capacity_ = 0;
+};
+
+bool g_journal_open = false;
+std::vector<JournalEntry> g_journal;
+KeptBytes g_journal_bytes;
+
+// Room for the bytes of a new entry, or none when no journal is open.
+std::uint8_t* Keep(std::uint64_t pos, std::uint32_t stride, std::uint32_t width,
+                   std::uint32_t count) {
+    if (!g_journal_open) return nullptr;
+    std::size_t at = g_journal_bytes.size();
+    std::uint8_t* room = g_journal_bytes.Grow(std::size_t{width} * count);
+    g_journal.push_back(JournalEntry{pos, stride, width, count, at});
+    return room;
+}
+
+}  // namespace
+
 std::uint8_t* WritableImageBytes(std::uint64_t pos, std::uint64_t n) {
     if (!ImageHolds(pos, n)) return nullptr;
     ForgetVertexBoxesOver(pos, n);
-    return CMPStream->MutableBytes().data() + pos;
+    std::uint8_t* at = CMPStream->MutableBytes().data() + pos;
+    if (std::uint8_t* kept = Keep(pos, 0, static_cast<std::uint32_t>(n), 1)) {
+        std::memcpy(kept, at, static_cast<std::size_t>(n));
+    }
+    return at;
+}
+
+VertexPositionWrite::VertexPositionWrite(std::uint64_t pos, std::uint32_t count) {
+    const std::uint64_t n = std::uint64_t{VMeshVertex::kSize} * count;
+    if (!ImageHolds(pos, n)) return;
+    ForgetVertexBoxesOver(pos, n);
+    vertices = CMPStream->MutableBytes().data() + pos;
+    entry_ = g_journal.size();
+    kept = Keep(pos, VMeshVertex::kSize, 12, count);
+}
+
+void VertexPositionWrite::Changed(std::uint32_t n) {
+    if (kept) g_journal[entry_].count = n;
+}
+
+ImageJournal::ImageJournal() {
+    g_journal_open = true;
+    g_journal.clear();
+    g_journal_bytes.clear();
+}
+
+ImageJournal::~ImageJournal() {
+    g_journal_open = false;
+    g_journal.clear();
+    g_journal_bytes.clear();
+}
+
+void ImageJournal::Restore() {
+    std::uint8_t* image = CMPStream->MutableBytes().data();
+    for (auto e = g_journal.rbegin(); e != g_journal.rend(); ++e) {
+        const std::uint8_t* kept = g_journal_bytes.At(e->at);
+        for (std::uint32_t i = 0; i < e->count; ++i) {
+            std::memcpy(image + e->pos + std::uint64_t{e->stride} * i,
+                        kept + std::size_t{e->width} * i, e->width);
+        }
+    }
 }
 
 bool WriteImageBytes(std::uint64_t pos, const std::uint8_t* bytes, std::size_t n) {

@@ -99,6 +99,35 @@ bool ReadRecord(std::uint64_t pos, Record& record) {
 // image. Every write to the model image goes through here.
 std::uint8_t* WritableImageBytes(std::uint64_t pos, std::uint64_t n);
 
+// The positions (the first 12 bytes) of the `count` 32-byte vertices at `pos`, about to be
+// changed in place; `vertices` is none when they do not lie wholly inside the image. While an
+// ImageJournal is open, `kept` has room for the positions as they were: the writer copies each
+// one there, front to back, before it changes it, and says how many it changed with Changed.
+class VertexPositionWrite {
+public:
+    VertexPositionWrite(std::uint64_t pos, std::uint32_t count);
+    std::uint8_t* vertices = nullptr;
+    std::uint8_t* kept = nullptr;
+    void Changed(std::uint32_t n);
+
+private:
+    std::size_t entry_ = 0;
+};
+
+// While one lives, every write to the model image keeps the bytes it replaces, so that
+// Restore can put the image back as it was when the journal was opened; an operation that
+// stops half-way then leaves no half-changed image. Journals do not nest. The kept bytes'
+// room is reused from one journal to the next.
+class ImageJournal {
+public:
+    ImageJournal();
+    ~ImageJournal();
+    ImageJournal(const ImageJournal&) = delete;
+    ImageJournal& operator=(const ImageJournal&) = delete;
+    // Puts every kept byte back, the last write first.
+    void Restore();
+};
+
 // Replaces the bytes at `pos` with `n` bytes, only when they lie wholly inside the image.
 bool WriteImageBytes(std::uint64_t pos, const std::uint8_t* bytes, std::size_t n);
 

@@ -1,5 +1,7 @@
 #include "cmp/model_scaling.h"
 
+#include <cmath>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -12,10 +14,13 @@
 #include "cmp/utf_walk.h"
 #include "cmp/vertex_boxes.h"
 #include "platform/float_ops.h"
+#include "platform/little_endian.h"
 #include "platform/text.h"
 
 using platform::FMul;
+using platform::LoadF32;
 using platform::LowerEquals;
+using platform::StoreF32;
 
 namespace {
 
@@ -23,23 +28,45 @@ struct Factors {
     float x, y, z;
 };
 
-// Each vertex is read, scaled and written back whole on its own; the vertices that do not lie
-// wholly inside the image are left alone.
+// Each vertex's position is scaled and written back on its own, and the box of the new
+// positions is measured on the way, so the bounds that follow need not read them again. The
+// vertices that do not lie wholly inside the image are left alone.
 void ScaleVertices(std::uint32_t offset, const Factors& f) {
     std::optional<VMeshDataLayout> layout = LocateVMeshData(offset);
     if (!layout) return;
     const std::uint32_t count = layout->WholeVertices();
-    std::uint8_t* p =
-        WritableImageBytes(layout->vertices, std::uint64_t{VMeshVertex::kSize} * count);
-    if (!p) return;
-    for (std::uint32_t i = 0; i < count; ++i, p += VMeshVertex::kSize) {
-        VMeshVertex v;
-        v.Decode(p);
-        v.x = FMul(f.x, v.x);
-        v.y = FMul(f.y, v.y);
-        v.z = FMul(f.z, v.z);
-        v.Encode(p);
+    VertexPositionWrite write(layout->vertices, count);
+    if (!write.vertices) return;
+    BoxAccumulator box;
+    bool measured = true;  // every new position is finite, so the box is what measuring gives
+    std::uint32_t i = 0;
+    try {
+        for (; i < count; ++i) {
+            std::uint8_t* p = write.vertices + std::size_t{VMeshVertex::kSize} * i;
+            float x = f.x * LoadF32(p);
+            float y = f.y * LoadF32(p + 4);
+            float z = f.z * LoadF32(p + 8);
+            if (!(std::isfinite(x) && std::isfinite(y) && std::isfinite(z))) [[unlikely]] {
+                // The checked products, in axis order: the first one that overflows or is
+                // invalid raises its error; an infinity or NaN read from the file flows on.
+                x = FMul(f.x, LoadF32(p));
+                y = FMul(f.y, LoadF32(p + 4));
+                z = FMul(f.z, LoadF32(p + 8));
+                measured = false;
+            }
+            if (write.kept) std::memcpy(write.kept + std::size_t{12} * i, p, 12);
+            StoreF32(p, x);
+            StoreF32(p + 4, y);
+            StoreF32(p + 8, z);
+            box.Grow(0, x);  // no NaN while `measured` holds; the box is dropped otherwise
+            box.Grow(1, y);
+            box.Grow(2, z);
+        }
+    } catch (...) {
+        write.Changed(i);
+        throw;
     }
+    if (measured) KeepVertexBox(offset, box.Box());
 }
 
 void ScalePoint(std::uint32_t offset, const Factors& f) {
@@ -102,12 +129,12 @@ void ResizeCMP(float x, float y, float z) {
     if (!CMPStream) return;
     // A scaling that stops half-way must not leave a half-scaled model to be saved: the image
     // and the bounds go back to what they were, and the error goes on to the caller.
-    std::vector<std::uint8_t> before = CMPStream->Bytes();
+    ImageJournal journal;
     const BoundsRecord bounds_before = ModelBounds;
     try {
         Scale(Factors{x, y, z});
     } catch (...) {
-        CMPStream->MutableBytes().swap(before);
+        journal.Restore();
         ModelBounds = bounds_before;
         throw;
     }

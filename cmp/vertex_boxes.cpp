@@ -17,16 +17,35 @@ struct KeptBox {
 bool g_pass_open = false;
 std::vector<KeptBox> g_kept;
 
-KeptBox Measure(std::uint32_t offset) {
+// What a box of the section at `offset` is measured from: its header, and its whole vertices.
+KeptBox Span(std::uint32_t offset, const std::optional<VMeshDataLayout>& layout,
+             std::uint32_t count) {
     KeptBox kept{offset, offset, std::uint64_t{offset} + VMeshDataHeader::kSize, {}};
-    std::optional<VMeshDataLayout> layout = LocateVMeshData(offset);
-    if (!layout) return kept;
-    const std::uint32_t count = layout->WholeVertices();
-    if (count != 0) kept.end = layout->vertices + std::uint64_t{VMeshVertex::kSize} * count;
+    if (layout && count != 0)
+        kept.end = layout->vertices + std::uint64_t{VMeshVertex::kSize} * count;
+    return kept;
+}
 
+KeptBox Measure(std::uint32_t offset) {
+    std::optional<VMeshDataLayout> layout = LocateVMeshData(offset);
+    const std::uint32_t count = layout ? layout->WholeVertices() : 0;
+    KeptBox kept = Span(offset, layout, count);
+    if (!layout) return kept;
+
+    const std::uint8_t* p = ModelImageData() + layout->vertices;
+    BoxAccumulator fast;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint8_t* v = p + std::size_t{VMeshVertex::kSize} * i;
+        for (int axis = 0; axis < 3; ++axis) fast.Add(axis, platform::LoadF32(v + 4 * axis));
+    }
+    if (!fast.SawNaN()) {
+        kept.box = fast.Box();
+        return kept;
+    }
+
+    // A NaN ends the measuring where it stands: the box holds what came before it.
     float lo[3] = {0.0f, 0.0f, 0.0f};
     float hi[3] = {0.0f, 0.0f, 0.0f};
-    const std::uint8_t* p = ModelImageData() + layout->vertices;
     bool nan = false;
     for (std::uint32_t i = 0; i < count && !nan; ++i, p += VMeshVertex::kSize) {
         for (int axis = 0; axis < 3; ++axis) {
@@ -57,6 +76,15 @@ VertexBox MeasureVertexBox(std::uint32_t offset) {
     }
     g_kept.push_back(Measure(offset));
     return g_kept.back().box;
+}
+
+void KeepVertexBox(std::uint32_t offset, const VertexBox& box) {
+    if (!g_pass_open) return;
+    std::optional<VMeshDataLayout> layout = LocateVMeshData(offset);
+    KeptBox kept = Span(offset, layout, layout ? layout->WholeVertices() : 0);
+    kept.box = box;
+    std::erase_if(g_kept, [&](const KeptBox& k) { return k.offset == offset; });
+    g_kept.push_back(kept);
 }
 
 VertexBoxPass::VertexBoxPass() : owner_(!g_pass_open) {

@@ -14,6 +14,29 @@ struct VertexBox {
     bool stopped_at_nan;
 };
 
+// The ends of a box, grown one coordinate at a time without a branch per value. While no
+// coordinate is a NaN, each end is the least or greatest of 0.0 and the values, which is what
+// the measuring gives; a NaN is only noted, and then the measuring has to be done the slow way.
+class BoxAccumulator {
+public:
+    void Add(int axis, float v) {
+        nan_ |= v != v;
+        Grow(axis, v);
+    }
+    // For a value that the caller knows is no NaN.
+    void Grow(int axis, float v) {
+        lo_[axis] = v < lo_[axis] ? v : lo_[axis];
+        hi_[axis] = v > hi_[axis] ? v : hi_[axis];
+    }
+    bool SawNaN() const { return nan_; }
+    VertexBox Box() const { return {lo_[0], hi_[0], lo_[1], hi_[1], lo_[2], hi_[2], false}; }
+
+private:
+    float lo_[3] = {0.0f, 0.0f, 0.0f};
+    float hi_[3] = {0.0f, 0.0f, 0.0f};
+    bool nan_ = false;
+};
+
 // The box of the whole vertices of the VMeshData section at `offset`: vertices that do not lie
 // wholly inside the image are not measured, nor is anything when the header does not.
 VertexBox MeasureVertexBox(std::uint32_t offset);
@@ -30,6 +53,10 @@ public:
 private:
     bool owner_;
 };
+
+// Keeps `box` for the section at `offset` while a pass is open: the caller has just measured
+// it from the section's whole vertices as they now are (the scaling does, as it writes them).
+void KeepVertexBox(std::uint32_t offset, const VertexBox& box);
 
 // Drops every kept box measured from any of the `n` bytes at `pos`; every write to the model
 // image goes through here.

@@ -1,6 +1,7 @@
 // Little-endian loads and stores on byte buffers, whatever the host's byte order.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -24,6 +25,12 @@ inline void StoreU16(std::uint8_t* p, std::uint16_t v) {
     p[1] = static_cast<std::uint8_t>(v >> 8);
 }
 inline void StoreU32(std::uint8_t* p, std::uint32_t v) {
+    // On a little-endian host one plain store: the compiler's merging of the four byte stores
+    // below can turn two neighbouring floats into a long chain of shifts.
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &v, 4);
+        return;
+    }
     p[0] = static_cast<std::uint8_t>(v);
     p[1] = static_cast<std::uint8_t>(v >> 8);
     p[2] = static_cast<std::uint8_t>(v >> 16);

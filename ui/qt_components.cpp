@@ -87,11 +87,26 @@ void QtTextLines::Clear() {
     edit_->clear();
 }
 
+namespace {
+
+// The lines as one text, each ended by a line break, converted in one go.
+QString JoinedLines(const std::vector<std::string>& lines) {
+    std::size_t size = 0;
+    for (const std::string& line : lines) size += line.size() + 1;
+    std::string bytes;
+    bytes.reserve(size);
+    for (const std::string& line : lines) {
+        bytes += line;
+        bytes += '\n';
+    }
+    return FromBytes(bytes);
+}
+
+}  // namespace
+
 void QtTextLines::Assign(const std::vector<std::string>& lines) {
     pending_.clear();
-    QString text;
-    for (const std::string& line : lines) text += FromBytes(line) + u'\n';
-    Replace(text);
+    Replace(JoinedLines(lines));
 }
 
 void QtTextLines::LoadFromFile(const std::string& path) {
@@ -133,16 +148,8 @@ std::string QtTextLines::Text() const {
 
 void QtTextLines::Flush() {
     if (pending_.empty()) return;
-    std::size_t size = 0;
-    for (const std::string& line : pending_) size += line.size() + 1;
-    std::string bytes;
-    bytes.reserve(size);
-    for (const std::string& line : pending_) {
-        bytes += line;
-        bytes += '\n';
-    }
+    QString batch = JoinedLines(pending_);
     pending_.clear();
-    QString batch = FromBytes(bytes);
     QTextDocument* doc = edit_->document();
     if (doc->isEmpty()) {
         Replace(batch);
