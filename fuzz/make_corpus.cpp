@@ -70,9 +70,10 @@ Bytes Position(float x, float y, float z) {
     return testing_support::PositionBytes(x, y, z);
 }
 
-Bytes ModelInput(float fx, float fy, float fz, const Bytes& image) {
+// The allocation to fail (0: none), the factors, the image.
+Bytes ModelInput(float fx, float fy, float fz, const Bytes& image, std::uint8_t failing = 0) {
     Bytes b;
-    Writer(b).f32(fx).f32(fy).f32(fz).raw(image);
+    Writer(b).u8(failing).f32(fx).f32(fy).f32(fz).raw(image);
     return b;
 }
 
@@ -236,6 +237,8 @@ int main(int argc, char** argv) {
     Put(model, "deep", ModelInput(-1, 0.5f, 0, Deep()));
     Put(model, "overflow", ModelInput(3e38f, 1, 1, OneLibrary()));
     Put(model, "late-overflow", ModelInput(3e38f, 1, 1, LateOverflow()));
+    Put(model, "failing-chain", ModelInput(2, 2, 2, OneLibrary(), 5));
+    Put(model, "failing-scaling-walk", ModelInput(0.5f, 1, -1, TwoLibraries(), 13));
     Put(model, "looped", ModelInput(1, 2, 3, Looped()));
     Put(model, "header-only", ModelInput(1, 1, 1, Bytes(44, 0)));
     Put(model, "empty", ModelInput(1, 1, 1, {}));
