@@ -3,8 +3,7 @@
 // floor of formatting the same text.
 #include <QApplication>
 #include <QPlainTextEdit>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
+#include <QTreeView>
 #include <cstdlib>
 #include <memory>
 
@@ -31,6 +30,15 @@ namespace {
 void Settle() {
     ui::FlushBatches();
     QApplication::processEvents();
+}
+
+// Every node that the tree's model holds, at every depth.
+int NodesShown(const QAbstractItemModel& model, const QModelIndex& parent = {}) {
+    int count = 0;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        count += 1 + NodesShown(model, model.index(row, 0, parent));
+    }
+    return count;
 }
 
 std::string PaneText(QPlainTextEdit* pane) {
@@ -103,8 +111,7 @@ void Tree(benchmark::State& state) {
     paired.Report(state);
     static std::string label;
     if (FirstRun("Window/Tree")) {
-        int shown = 0;
-        for (QTreeWidgetItemIterator it(MainForm->UTFTreeView); *it; ++it) ++shown;
+        const int shown = NodesShown(*MainForm->UTFTreeView->model());
         if (shown != static_cast<int>(nodes.size())) Mismatch("Window/Tree", "items shown");
         label = "items " + std::to_string(shown);
     }
@@ -149,11 +156,14 @@ void Open(benchmark::State& state) {
 
 void ModelPane(benchmark::State& state) {
     OpenModel();
-    QTreeWidgetItem* data = nullptr;
-    for (QTreeWidgetItemIterator it(MainForm->UTFTreeView); *it && !data; ++it) {
-        if ((*it)->text(0) == QStringLiteral("VMeshData")) data = *it;
-    }
-    MainForm->UTFTreeView->setCurrentItem(data);
+    const QAbstractItemModel* tree = MainForm->UTFTreeView->model();
+    const QModelIndexList data =
+        tree->match(tree->index(0, 0), Qt::DisplayRole, QStringLiteral("VMeshData"), 1,
+                    Qt::MatchExactly | Qt::MatchRecursive);
+    if (data.isEmpty())
+        Mismatch("Window/ModelPane", "no VMeshData node");
+    else
+        MainForm->UTFTreeView->setCurrentIndex(data.first());
     Paired paired;
     ListingKit floor;
     for (auto _ : state) {

@@ -1,5 +1,6 @@
 #include "cmp/utf_walk.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
@@ -18,11 +19,11 @@ std::uint32_t UTFNode::name_offset() const { return LoadU32(raw + 4); }
 std::uint32_t UTFNode::flags() const { return LoadU32(raw + 8); }
 std::uint32_t UTFNode::child_or_data_offset() const { return LoadU32(raw + 16); }
 
-std::string ReadUTFName(std::uint32_t offset) {
+std::string ReadUTFName(std::uint32_t offset, std::size_t limit) {
     const auto& bytes = CMPStream->Bytes();
     if (offset >= bytes.size()) return {};
     const std::uint8_t* start = bytes.data() + offset;
-    std::size_t avail = bytes.size() - offset;
+    std::size_t avail = std::min<std::size_t>(bytes.size() - offset, limit);
     const void* zero = std::memchr(start, 0, avail);
     std::size_t len = zero ? static_cast<const std::uint8_t*>(zero) - start : avail;
     CMPStream->Seek(offset + len + (zero ? 1 : 0));
@@ -76,7 +77,7 @@ public:
         std::unique_ptr<UTFNode> root = NewUTFNode();
         if (!root) return;
         if (!ReadWhole(nodes_, *root)) return;
-        platform::TreeView::Node top = tree_.AddTop(ReadUTFName(strings_ + root->name_offset()));
+        platform::TreeView::Node top = tree_.AddTop(Name(*root));
         Chain(1, top, nodes_ + root->child_or_data_offset());
     }
 
@@ -89,12 +90,18 @@ private:
         return true;
     }
 
+    std::string Name(const UTFNode& node) {
+        std::string name = ReadUTFName(strings_ + node.name_offset(), name_budget_);
+        name_budget_ -= name.size();
+        return name;
+    }
+
     void Chain(int depth, platform::TreeView::Node parent, std::uint32_t offset) {
         std::unique_ptr<UTFNode> node = NewUTFNode();
         if (!node) return;
         for (;;) {
             if (!ReadWhole(offset, *node)) return;
-            std::string text = ReadUTFName(strings_ + node->name_offset());
+            std::string text = Name(*node);
             platform::TreeView::Node item = tree_.AddChild(parent, text);
             std::uint32_t data = data_ + node->child_or_data_offset();
             if (depth == kUTFMaxDepth) {
@@ -115,6 +122,7 @@ private:
     UTFWalkHooks& hooks_;
     platform::TreeView& tree_;
     std::unordered_set<std::uint32_t> seen_;
+    std::size_t name_budget_ = kUTFNameBudget;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // shares. The walk reads nothing below depth 6 and never writes to the image.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,8 +29,13 @@ struct UTFNode {
     bool has_children() const { return (flags() & kUTFHasChildren) != 0; }
 };
 
-// The name at the absolute `offset`: bytes up to the first zero byte, or to the end of the image.
-std::string ReadUTFName(std::uint32_t offset);
+// The name at the absolute `offset`: bytes up to the first zero byte, or to the end of the
+// image, and at most `limit` bytes.
+std::string ReadUTFName(std::uint32_t offset, std::size_t limit = SIZE_MAX);
+
+// The bytes of names one walk reads in all. Many nodes can name the same long stretch without
+// a zero byte; past this budget their names are cut short, so no file makes a walk hold more.
+inline constexpr std::size_t kUTFNameBudget = std::size_t{16} << 20;
 // Reads 44 bytes at the absolute `offset` into `node`; returns how many were copied.
 std::size_t ReadUTFNode(std::uint32_t offset, UTFNode& node);
 // A node buffer, or none after "Memory allocation failed - UTF node.".

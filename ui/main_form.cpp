@@ -30,8 +30,12 @@ bool SURImageHeld = false;
 
 namespace ui {
 
+UTFTree::UTFTree(QWidget* parent) : QTreeView(parent), nodes_(new UTFTreeModel(this)) {
+    setModel(nodes_);
+}
+
 void UTFTree::mouseDoubleClickEvent(QMouseEvent* event) {
-    QTreeWidget::mouseDoubleClickEvent(event);
+    QTreeView::mouseDoubleClickEvent(event);
     emit DoubleClicked();
 }
 
@@ -105,7 +109,7 @@ TMainForm::TMainForm()
     BuildSurfacePage();
     PageControl->setCurrentWidget(CMPSheet);
 
-    TreeNodes = std::make_unique<ui::QtTreeView>(UTFTreeView);
+    TreeNodes = std::make_unique<ui::QtTreeView>(UTFTreeView, UTFTreeView->Nodes());
     CMPLines = std::make_unique<ui::QtTextLines>(CMPMemo);
     SURLines = std::make_unique<ui::QtTextLines>(SURMemo);
     CMPFileNameCaption = std::make_unique<ui::QtCaption>(CMPFileNameLabel);
@@ -138,7 +142,6 @@ void TMainForm::BuildModelPage() {
     UTFTreeView = new ui::UTFTree(page);
     UTFTreeView->setGeometry(4, 24, 329, 469);
     UTFTreeView->setHeaderHidden(true);
-    UTFTreeView->setColumnCount(1);
     UTFTreeView->setIndentation(19);
     UTFTreeView->setRootIsDecorated(true);
     UTFTreeView->setUniformRowHeights(true);

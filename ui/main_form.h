@@ -1,7 +1,7 @@
 // The main window: the model page "CMP" and the surface page "SUR".
 #pragma once
 
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWidget>
 #include <memory>
 
@@ -17,16 +17,21 @@ namespace ui {
 
 // The tree of the model page: a double-click anywhere in it, also on an empty part, runs the
 // page's handler, which works on the selected node.
-class UTFTree : public QTreeWidget {
+class UTFTree : public QTreeView {
     Q_OBJECT
   public:
-    using QTreeWidget::QTreeWidget;
+    explicit UTFTree(QWidget* parent);
+
+    UTFTreeModel* Nodes() const { return nodes_; }
 
   signals:
     void DoubleClicked();
 
   protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+  private:
+    UTFTreeModel* nodes_;  // a child of the view
 };
 
 }  // namespace ui

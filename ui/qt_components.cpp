@@ -7,7 +7,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "platform/file_image.h"
 #include "ui/message_box.h"
@@ -30,56 +30,157 @@ std::string ToPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
+QModelIndex UTFTreeModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || column != 0) return {};
+    const std::size_t owner = parent.isValid() ? NodeOf(parent) : published_;
+    if (owner == kNoNode || static_cast<std::size_t>(row) >= ChildCount(owner)) return {};
+    return createIndex(row, 0, static_cast<quintptr>(children_[places_[owner].first_child + row]));
+}
+
+QModelIndex UTFTreeModel::parent(const QModelIndex& child) const {
+    const std::size_t node = NodeOf(child);
+    if (node == kNoNode) return {};
+    const std::size_t up = nodes_[node].parent;
+    if (up == kNoNode) return {};
+    return createIndex(places_[up].row, 0, static_cast<quintptr>(up));
+}
+
+int UTFTreeModel::rowCount(const QModelIndex& parent) const {
+    if (!parent.isValid()) return static_cast<int>(ChildCount(published_));
+    const std::size_t node = parent.column() == 0 ? NodeOf(parent) : kNoNode;
+    return node == kNoNode ? 0 : static_cast<int>(ChildCount(node));
+}
+
+int UTFTreeModel::columnCount(const QModelIndex&) const {
+    return 1;
+}
+
+QVariant UTFTreeModel::data(const QModelIndex& index, int role) const {
+    const std::size_t node = NodeOf(index);
+    if (node == kNoNode) return {};
+    const Entry& e = nodes_[node];
+    if (role == Qt::DisplayRole) {
+        return QString::fromLatin1(texts_.data() + e.text_begin,
+                                   static_cast<qsizetype>(e.text_size));
+    }
+    if (role == Qt::UserRole) return QVariant::fromValue<uint>(e.data);
+    return {};
+}
+
+Qt::ItemFlags UTFTreeModel::flags(const QModelIndex& index) const {
+    if (NodeOf(index) == kNoNode) return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;  // never editable
+}
+
+void UTFTreeModel::Clear() {
+    const bool shown = published_ > 0;
+    if (shown) beginResetModel();
+    nodes_.clear();
+    texts_.clear();
+    published_ = 0;
+    places_.clear();
+    children_.clear();
+    if (shown) endResetModel();
+}
+
+std::size_t UTFTreeModel::Add(std::size_t parent, const std::string& text) {
+    if (parent != kNoNode && !Holds(parent)) return kNoNode;
+    nodes_.push_back({texts_.size(), text.size(), parent, 0});
+    texts_ += text;
+    return nodes_.size() - 1;
+}
+
+void UTFTreeModel::Publish() {
+    const std::size_t count = nodes_.size();
+    if (count == published_) return;
+    // Children grouped by parent, each group in the order the nodes were added; the top nodes,
+    // children of the invisible root (key `count`), come last. Built before the reset, so a
+    // failed allocation leaves the view with the tree it had.
+    std::vector<Place> places(count + 2, Place{0, 0});
+    auto key = [&](std::size_t node) {
+        return nodes_[node].parent == kNoNode ? count : nodes_[node].parent;
+    };
+    for (std::size_t i = 0; i < count; ++i) ++places[key(i) + 1].first_child;
+    for (std::size_t k = 1; k < places.size(); ++k) {
+        places[k].first_child += places[k - 1].first_child;
+    }
+    std::vector<std::size_t> fill(count + 1);
+    for (std::size_t k = 0; k <= count; ++k) fill[k] = places[k].first_child;
+    std::vector<std::size_t> children(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t k = key(i);
+        places[i].row = static_cast<int>(fill[k] - places[k].first_child);
+        children[fill[k]++] = i;
+    }
+    beginResetModel();
+    places_.swap(places);
+    children_.swap(children);
+    published_ = count;
+    endResetModel();
+}
+
+std::string UTFTreeModel::Text(std::size_t node) const {
+    const Entry& e = nodes_[node];
+    return texts_.substr(e.text_begin, e.text_size);
+}
+
+std::size_t UTFTreeModel::NodeOf(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != this) return kNoNode;
+    const auto node = static_cast<std::size_t>(index.internalId());
+    return node < published_ ? node : kNoNode;
+}
+
+std::size_t UTFTreeModel::ChildCount(std::size_t node) const {
+    if (node > published_ || places_.empty()) return 0;
+    return places_[node + 1].first_child - places_[node].first_child;
+}
+
 namespace {
 
-QTreeWidgetItem* Item(platform::TreeView::Node node) {
-    return static_cast<QTreeWidgetItem*>(node);
+// A node handle is its index plus one, so that no node is nullptr.
+platform::TreeView::Node Handle(std::size_t node) {
+    if (node == UTFTreeModel::kNoNode) return nullptr;
+    return reinterpret_cast<platform::TreeView::Node>(static_cast<std::uintptr_t>(node) + 1);
+}
+
+std::size_t NodeOf(platform::TreeView::Node node) {
+    return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(node)) - 1;
 }
 
 }  // namespace
 
-QtTreeView::~QtTreeView() {
-    for (QTreeWidgetItem* item : pending_) delete item;
-}
-
 void QtTreeView::Clear() {
-    for (QTreeWidgetItem* item : pending_) delete item;
-    pending_.clear();
-    tree_->clear();
+    model_->Clear();
 }
 
 platform::TreeView::Node QtTreeView::AddTop(const std::string& text) {
-    auto* item = new QTreeWidgetItem(QStringList(FromBytes(text)));
-    pending_.push_back(item);
-    return item;
+    return Handle(model_->Add(UTFTreeModel::kNoNode, text));
 }
 
 platform::TreeView::Node QtTreeView::AddChild(Node parent, const std::string& text) {
-    return new QTreeWidgetItem(Item(parent), QStringList(FromBytes(text)));
+    if (!parent) return nullptr;
+    return Handle(model_->Add(NodeOf(parent), text));
 }
 
 void QtTreeView::SetData(Node node, std::uint32_t value) {
-    Item(node)->setData(0, Qt::UserRole, QVariant::fromValue<uint>(value));
+    if (node && model_->Holds(NodeOf(node))) model_->SetData(NodeOf(node), value);
 }
 
 std::uint32_t QtTreeView::Data(Node node) const {
-    return Item(node)->data(0, Qt::UserRole).toUInt();
+    return node && model_->Holds(NodeOf(node)) ? model_->Data(NodeOf(node)) : 0;
 }
 
 std::string QtTreeView::Text(Node node) const {
-    return ToBytes(Item(node)->text(0));
+    return node && model_->Holds(NodeOf(node)) ? model_->Text(NodeOf(node)) : std::string();
 }
 
 platform::TreeView::Node QtTreeView::Selected() const {
-    const QList<QTreeWidgetItem*> selected = tree_->selectedItems();
-    return selected.isEmpty() ? nullptr : selected.first();
+    const QModelIndexList selected = view_->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? nullptr : Handle(model_->NodeOf(selected.first()));
 }
 
 void QtTreeView::Flush() {
-    if (pending_.empty()) return;
-    QList<QTreeWidgetItem*> items(pending_.begin(), pending_.end());
-    pending_.clear();
-    tree_->addTopLevelItems(items);
+    model_->Publish();
 }
 
 void QtTextLines::Clear() {

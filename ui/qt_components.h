@@ -1,7 +1,9 @@
 // The logic's component interfaces bound to the real widgets.
 #pragma once
 
+#include <QAbstractItemModel>
 #include <QString>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -10,8 +12,7 @@
 
 class QLabel;
 class QPlainTextEdit;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 namespace ui {
 
@@ -22,12 +23,66 @@ std::string ToBytes(const QString& text);
 QString FromPath(const std::string& path);
 std::string ToPath(const QString& path);
 
-// Nodes go into a top-level item that is not yet in the widget, so a tree of many nodes costs
-// no model update per node; the widget takes the whole tree when the batch is flushed.
+// The nodes of the model page's tree in flat arrays: the texts as the file's bytes in one
+// buffer, converted for display only when the view asks. Nodes are added while the view sees
+// none of them; Publish hands the view everything added since in one reset, so a tree of many
+// nodes costs no model update per node.
+class UTFTreeModel : public QAbstractItemModel {
+    Q_OBJECT
+  public:
+    static constexpr std::size_t kNoNode = static_cast<std::size_t>(-1);
+
+    using QAbstractItemModel::QAbstractItemModel;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    // The text for display; Qt::UserRole is the node's data value.
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Removes every node; the view sees the empty tree at once.
+    void Clear();
+    // Adds a node under `parent` (kNoNode: a top node) and returns it; nothing and kNoNode when
+    // `parent` is not a node.
+    std::size_t Add(std::size_t parent, const std::string& text);
+    void Publish();
+
+    bool Holds(std::size_t node) const { return node < nodes_.size(); }
+    void SetData(std::size_t node, std::uint32_t value) { nodes_[node].data = value; }
+    std::uint32_t Data(std::size_t node) const { return nodes_[node].data; }
+    std::string Text(std::size_t node) const;
+    // The node of a published index; kNoNode for none.
+    std::size_t NodeOf(const QModelIndex& index) const;
+
+  private:
+    struct Entry {
+        std::size_t text_begin;
+        std::size_t text_size;
+        std::size_t parent;
+        std::uint32_t data;
+    };
+    // Where a published node stands: its row among its siblings and its children's range in
+    // children_. The range of the invisible root, whose children are the top nodes, is last.
+    struct Place {
+        int row;
+        std::size_t first_child;
+    };
+
+    std::size_t ChildCount(std::size_t node) const;
+
+    std::vector<Entry> nodes_;
+    std::string texts_;
+    std::size_t published_ = 0;  // the nodes_ that the view knows: the first ones
+    std::vector<Place> places_;  // published_ + 1 of them, then one end mark
+    std::vector<std::size_t> children_;
+};
+
+// The logic's tree bound to the view of the model page.
 class QtTreeView : public platform::TreeView, public Batching {
   public:
-    explicit QtTreeView(QTreeWidget* tree) : tree_(tree) {}
-    ~QtTreeView() override;
+    QtTreeView(QTreeView* view, UTFTreeModel* model) : view_(view), model_(model) {}
 
     void Clear() override;
     Node AddTop(const std::string& text) override;
@@ -39,8 +94,8 @@ class QtTreeView : public platform::TreeView, public Batching {
     void Flush() override;
 
   private:
-    QTreeWidget* tree_;
-    std::vector<QTreeWidgetItem*> pending_;
+    QTreeView* view_;
+    UTFTreeModel* model_;
 };
 
 // The pane holds its lines as a text in which every added line ends with a line break, as a

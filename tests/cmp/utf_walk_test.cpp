@@ -206,6 +206,30 @@ TEST_F(UtfWalkTest, ANameWithoutZeroByteEndsAtTheImageEnd) {
     EXPECT_EQ(ReadUTFName(0xFFFFFFFFu), "");
 }
 
+TEST_F(UtfWalkTest, ManyNamesOfOneLongStretchStayWithinTheBudget) {
+    // 40 leaves all named by one stretch of 1 MiB without a zero byte: 40 MiB of names
+    // unless the walk stops taking them.
+    UtfBuilder b;
+    for (int i = 0; i < 40; ++i) b.Leaf(b.root(), "n");
+    Bytes image = b.Build();
+    const std::size_t stretch_at = image.size();
+    const std::size_t stretch = std::size_t{1} << 20;
+    image.resize(stretch_at + stretch, 'A');
+    for (int i = 1; i <= 40; ++i)
+        PutU32(image, b.NodeOffset(i) + 4,
+               static_cast<std::uint32_t>(stretch_at - b.StringTable()));
+    Load(image);
+    Walk();
+    const auto& kids = env.tree.TopLevel().at(0)->children;
+    ASSERT_EQ(kids.size(), 40u);  // every node is still shown
+    std::size_t total = 0;
+    for (const auto* kid : kids) total += kid->text.size();
+    EXPECT_EQ(kids.front()->text.size(), stretch);
+    EXPECT_LE(total, kUTFNameBudget);
+    EXPECT_GT(total, kUTFNameBudget - stretch);  // names are cut only once the budget is spent
+    EXPECT_EQ(kids.back()->text, "");
+}
+
 TEST_F(UtfWalkTest, OffsetsWrapModulo32Bits) {
     UtfBuilder b;
     int a = b.Leaf(b.root(), "a", Bytes(4, 0));

@@ -6,8 +6,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTextDocument>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWindow>
 
 #include "cmp/cmp_state.h"
@@ -40,10 +41,8 @@ struct SmallModel {
     }
 };
 
-QTreeWidgetItem* Item(const QString& text) {
-    const auto found =
-        MainForm->UTFTreeView->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.first();
+QModelIndex Item(const QString& text) {
+    return WindowSession::FindTreeNode(text);
 }
 
 bool PageButtonsEnabled() {
@@ -82,16 +81,16 @@ class ModelPageTest : public QObject {
         QCOMPARE(CMPStream->Size(), m.image.size());
 
         // The tree, each node with its data value.
-        QTreeWidget* tree = MainForm->UTFTreeView;
-        QCOMPARE(tree->topLevelItemCount(), 1);
-        QTreeWidgetItem* root = tree->topLevelItem(0);
-        QCOMPARE(root->text(0), QStringLiteral("\\"));
-        QCOMPARE(root->childCount(), 2);
-        QCOMPARE(root->data(0, Qt::UserRole).toUInt(), 0u);
-        QCOMPARE(Item("Ship.vms")->parent(), root);
-        QCOMPARE(Item("VMeshData")->data(0, Qt::UserRole).toUInt(), m.b.DataOffset(m.mesh_data));
-        QCOMPARE(Item("VMeshRef")->data(0, Qt::UserRole).toUInt(), m.b.DataOffset(m.mesh_ref));
-        QCOMPARE(Item("VMeshRef")->parent(), Item("Ship.3db"));
+        const QAbstractItemModel* tree = MainForm->UTFTreeView->model();
+        QCOMPARE(tree->rowCount(), 1);
+        const QModelIndex root = tree->index(0, 0);
+        QCOMPARE(root.data().toString(), QStringLiteral("\\"));
+        QCOMPARE(tree->rowCount(root), 2);
+        QCOMPARE(root.data(Qt::UserRole).toUInt(), 0u);
+        QCOMPARE(Item("Ship.vms").parent(), root);
+        QCOMPARE(Item("VMeshData").data(Qt::UserRole).toUInt(), m.b.DataOffset(m.mesh_data));
+        QCOMPARE(Item("VMeshRef").data(Qt::UserRole).toUInt(), m.b.DataOffset(m.mesh_ref));
+        QCOMPARE(Item("VMeshRef").parent(), Item("Ship.3db"));
     }
 
     void aCancelledOpenChangesNothing() {
@@ -125,7 +124,7 @@ class ModelPageTest : public QObject {
         QVERIFY(CMPLoaded);  // from the earlier Open
         QVERIFY(CMPStream);
         QCOMPARE(CMPStream->Size(), 0u);
-        QVERIFY(Item("VMeshData"));  // the earlier model's nodes stay
+        QVERIFY(Item("VMeshData").isValid());  // the earlier model's nodes stay
         QVERIFY(s.ModelLines().empty());
 
         // The scale dialog, still on screen, refuses to work on the empty image.
@@ -155,7 +154,7 @@ class ModelPageTest : public QObject {
         QVERIFY(!MainForm->CMPSaveButton->isEnabled());
         QCOMPARE(MainForm->CMPFileNameLabel->text(), QStringLiteral("ship.cmp"));
         QCOMPARE(s.ModelLines(), std::vector<std::string>{"kept"});
-        QVERIFY(Item("VMeshRef"));
+        QVERIFY(Item("VMeshRef").isValid());
         QVERIFY(CMPLoaded);
 
         // A double-click lists nothing without an image; the dialog's "&Ok" is refused.
@@ -165,6 +164,50 @@ class ModelPageTest : public QObject {
         QVERIFY(!ResizeCMPForm->isVisible());
         QVERIFY(s.messages.empty());
         QVERIFY(!CMPStream);
+    }
+
+    // Node names are the file's bytes, each shown as the code point of its value, and the
+    // handler reads the same bytes back.
+    void nodeNamesShowTheirBytesAsTheFirst256CodePoints() {
+        WindowSession s;
+        UtfBuilder b;
+        const std::string name = "Sch\xF6n\x80\xFF";
+        b.Leaf(b.Folder(b.root(), name), "VMeshRef", Bytes(60, 0));
+        s.OpenModel(s.Write("bytes.cmp", b.Build()));
+        const QString shown = QString::fromUtf16(u"Sch\u00F6n\u0080\u00FF");
+        QVERIFY(Item(shown).isValid());
+        s.ClickTreeItem(shown);
+        QCOMPARE(MainForm->TreeNodes->Text(MainForm->TreeNodes->Selected()), name);
+    }
+
+    // Each pass shows the new tree collapsed and scrolled to the top, with no node selected or
+    // current, so a double-click lists nothing from a node of the tree before.
+    void aNewTreeStartsCollapsedWithNothingSelected() {
+        WindowSession s;
+        UtfBuilder b;
+        const int parts = b.Folder(b.root(), "Parts");
+        for (int i = 0; i < 100; ++i) b.Leaf(parts, "part" + std::to_string(i), Bytes(4, 0));
+        b.Leaf(b.Folder(b.root(), "Ship.vms"), "VMeshData", Bytes(16 + 32, 0));
+        const QString path = s.Write("ship.cmp", b.Build());
+        s.OpenModel(path);
+        QTreeView* tree = MainForm->UTFTreeView;
+        tree->expand(Item("Parts"));
+        s.ClickTreeItem("VMeshData");
+        QApplication::processEvents();
+        QVERIFY(tree->verticalScrollBar()->value() > 0);
+        QVERIFY(MainForm->TreeNodes->Selected());
+
+        s.OpenModel(path);
+        QApplication::processEvents();
+        const QModelIndex root = tree->model()->index(0, 0);
+        QCOMPARE(root.data().toString(), QStringLiteral("\\"));
+        QVERIFY(!tree->isExpanded(root));
+        QVERIFY(!tree->isExpanded(Item("Parts")));
+        QVERIFY(tree->selectionModel()->selectedIndexes().isEmpty());
+        QVERIFY(!tree->currentIndex().isValid());
+        QCOMPARE(tree->verticalScrollBar()->value(), 0);
+        s.DoubleClickTreeAt({20, 300});
+        QVERIFY(s.ModelLines().empty());
     }
 
     void aDoubleClickWithNoNodeSelectedEmptiesThePane() {
@@ -177,7 +220,7 @@ class ModelPageTest : public QObject {
         SmallModel m;
         s.OpenModel(s.Write("ship.cmp", m.image));
         MainForm->CMPLines->Add("old");
-        QVERIFY(MainForm->UTFTreeView->selectedItems().isEmpty());
+        QVERIFY(MainForm->UTFTreeView->selectionModel()->selectedIndexes().isEmpty());
         s.DoubleClickTreeAt({20, 300});
         QVERIFY(s.ModelLines().empty());
     }

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextDocument>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "cmp/cmp_state.h"
 #include "partname/name_crc.h"
@@ -174,9 +174,9 @@ class ModelSectionsTest : public QObject {
         TestModel m;
         s.OpenModel(s.Write("ship.cmp", m.image));
         s.ClickTreeItem("VWireData");
-        QTreeWidget* tree = MainForm->UTFTreeView;
+        QTreeView* tree = MainForm->UTFTreeView;
         const QPoint empty(tree->viewport()->width() / 2, tree->viewport()->height() - 5);
-        QVERIFY(!tree->itemAt(empty));
+        QVERIFY(!tree->indexAt(empty).isValid());
         s.DoubleClickTreeAt(empty);
         const Lines lines = s.ModelLines();
         QVERIFY(!lines.empty());
@@ -292,14 +292,20 @@ class ModelSectionsTest : public QObject {
         for (int i = 0; i < 20000; ++i) b.Leaf(folder, "leaf" + std::to_string(i), Bytes{1});
         const Bytes image = b.Build();
 
+        // Every way a model can hand the view new rows is counted; a reset that empties the
+        // tree hands it none.
         int inserts = 0;
-        connect(MainForm->UTFTreeView->model(), &QAbstractItemModel::rowsInserted, this,
-                [&inserts] { ++inserts; });
+        const QAbstractItemModel* tree = MainForm->UTFTreeView->model();
+        connect(tree, &QAbstractItemModel::rowsInserted, this, [&inserts] { ++inserts; });
+        connect(tree, &QAbstractItemModel::modelReset, this, [&inserts, tree] {
+            if (tree->rowCount() > 0) ++inserts;
+        });
+        connect(tree, &QAbstractItemModel::layoutChanged, this, [&inserts] { ++inserts; });
         QElapsedTimer timer;
         timer.start();
         s.OpenModel(s.Write("many.cmp", image));
         qInfo("tree of 20002 nodes opened in %lld ms", timer.elapsed());
-        QCOMPARE(MainForm->UTFTreeView->topLevelItem(0)->child(0)->childCount(), 20000);
+        QCOMPARE(tree->rowCount(tree->index(0, 0, tree->index(0, 0))), 20000);
         // Once for each of the two passes that build the tree.
         QVERIFY2(inserts <= 2, qPrintable(QString::number(inserts) + " insertions"));
     }

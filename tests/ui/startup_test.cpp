@@ -111,7 +111,7 @@ class StartupTest : public QObject {
             {f->CMPSaveButton, {180, 504, 75, 25}, "Save...", false},
             {f->CMPMemo, {348, 44, 449, 449}, "", true},
         });
-        QCOMPARE(f->UTFTreeView->topLevelItemCount(), 0);
+        QCOMPARE(f->UTFTreeView->model()->rowCount(), 0);
         QCOMPARE(f->UTFTreeView->indentation(), 19);
         QCOMPARE(TabChain(f->UTFTreeView, {f->UTFTreeView, f->CMPOpenButton, f->CMPResizeButton,
                                            f->CMPSaveButton, f->CMPMemo}),

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
 
 #include "cmp/cmp_state.h"
 #include "platform/alloc_seam.h"
@@ -86,28 +85,32 @@ void WindowSession::Click(QAbstractButton* button) {
     QTest::mouseClick(button, Qt::LeftButton, {}, at);
 }
 
-namespace {
-
-QTreeWidgetItem* FindItem(const QString& text) {
-    const QList<QTreeWidgetItem*> found =
-        MainForm->UTFTreeView->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.first();
+QModelIndex WindowSession::FindTreeNode(const QString& text) {
+    const QAbstractItemModel* model = MainForm->UTFTreeView->model();
+    if (model->rowCount() == 0) return {};
+    const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, text, 1,
+                                               Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? QModelIndex() : found.first();
 }
 
-QTreeWidgetItem* ShowItem(const QString& text) {
-    QTreeWidgetItem* item = FindItem(text);
-    if (!item) return nullptr;
-    for (QTreeWidgetItem* p = item->parent(); p; p = p->parent()) p->setExpanded(true);
-    MainForm->UTFTreeView->scrollToItem(item);
-    return item;
+namespace {
+
+// The node expanded into view and scrolled to; invalid for none.
+QModelIndex ShowNode(const QString& text) {
+    const QModelIndex node = WindowSession::FindTreeNode(text);
+    if (!node.isValid()) return {};
+    for (QModelIndex p = node.parent(); p.isValid(); p = p.parent())
+        MainForm->UTFTreeView->expand(p);
+    MainForm->UTFTreeView->scrollTo(node);
+    return node;
 }
 
 }  // namespace
 
 void WindowSession::ClickTreeItem(const QString& text) {
-    QTreeWidgetItem* item = ShowItem(text);
-    QVERIFY2(item, qPrintable("no tree node " + text));
-    const QRect rect = MainForm->UTFTreeView->visualItemRect(item);
+    const QModelIndex node = ShowNode(text);
+    QVERIFY2(node.isValid(), qPrintable("no tree node " + text));
+    const QRect rect = MainForm->UTFTreeView->visualRect(node);
     QTest::mouseClick(MainForm->UTFTreeView->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
@@ -117,9 +120,9 @@ void WindowSession::DoubleClickTreeAt(QPoint where) {
 }
 
 void WindowSession::DoubleClickTreeItem(const QString& text) {
-    QTreeWidgetItem* item = ShowItem(text);
-    QVERIFY2(item, qPrintable("no tree node " + text));
-    const QRect rect = MainForm->UTFTreeView->visualItemRect(item);
+    const QModelIndex node = ShowNode(text);
+    QVERIFY2(node.isValid(), qPrintable("no tree node " + text));
+    const QRect rect = MainForm->UTFTreeView->visualRect(node);
     QWidget* viewport = MainForm->UTFTreeView->viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, rect.center());

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QModelIndex>
 #include <QString>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -61,6 +62,10 @@ class WindowSession {
     void CancelFile() { files_.push_back(std::nullopt); }
     // The next message box is answered so; with none queued its first button is pressed.
     void Answer(QMessageBox::StandardButton button) { answers_.push_back(button); }
+
+    // The first node of the model page's tree with this text, in the order the tree shows its
+    // nodes; invalid for none.
+    static QModelIndex FindTreeNode(const QString& text);
 
     // Clicks and double-clicks as the user does, through the application's event delivery.
     static void Click(QAbstractButton* button);
