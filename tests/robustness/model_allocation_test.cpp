@@ -35,18 +35,18 @@ constexpr char kNodeFailed[] = "Memory allocation failed - UTF node.";
 
 // The model as a plain tree, so that the test knows, independently of the walk, which node
 // buffer each allocation is and what each failure must leave out.
-struct Spec {
+struct Shape {
     std::string name;
     bool folder = false;
     Bytes data;
-    std::vector<Spec> kids;
+    std::vector<Shape> kids;
     int id = 0;  // the builder's node
 };
 
-Spec F(std::string name, std::vector<Spec> kids) {
+Shape F(std::string name, std::vector<Shape> kids) {
     return {std::move(name), true, {}, std::move(kids)};
 }
-Spec L(std::string name, Bytes data = Bytes(4, 0)) {
+Shape L(std::string name, Bytes data = Bytes(4, 0)) {
     return {std::move(name), false, std::move(data), {}};
 }
 
@@ -65,7 +65,7 @@ Bytes Ref(const char* library) {
     return ref.Build();
 }
 
-Spec TestModel() {
+Shape TestModel() {
     return F("\\",
              {
                  F("VMeshLibrary",
@@ -100,18 +100,18 @@ Spec TestModel() {
 // One node as the walk meets it: its depth and the chains (sibling chains, numbered in the
 // order the walk enters them) that hold it or one of its ancestors.
 struct Visit {
-    const Spec* node;
+    const Shape* node;
     int depth;
     std::vector<int> chains;
 };
 
 class Model {
   public:
-    Model() : spec_(TestModel()) {
-        Add(spec_, -1);
+    Model() : shape_(TestModel()) {
+        Add(shape_, -1);
         file_ = builder_.Build();
         std::vector<int> stack{chains_++};
-        Walk(spec_, 1, stack);
+        Walk(shape_, 1, stack);
     }
 
     const Bytes& file() const { return file_; }
@@ -119,7 +119,7 @@ class Model {
     // Checked allocations of one pass that allocates its header: header, root, one per chain.
     int per_pass() const { return 2 + chains_; }
     const std::vector<Visit>& visits() const { return visits_; }
-    std::uint32_t data(const Spec& leaf) const { return builder_.DataOffset(leaf.id); }
+    std::uint32_t data(const Shape& leaf) const { return builder_.DataOffset(leaf.id); }
 
     static bool Skipped(const Visit& v, int chain) {
         return std::find(v.chains.begin(), v.chains.end(), chain) != v.chains.end();
@@ -127,7 +127,7 @@ class Model {
 
     // The tree view the walk must show when the chain `skip` is left out (-1: none).
     std::string Outline(int skip) const {
-        std::string out = spec_.name + "=0\n";
+        std::string out = shape_.name + "=0\n";
         for (const Visit& v : visits_) {
             if (Skipped(v, skip)) continue;
             std::uint32_t value = 0;
@@ -175,15 +175,15 @@ class Model {
     }
 
   private:
-    void Add(Spec& s, int parent) {
+    void Add(Shape& s, int parent) {
         if (parent >= 0)
             s.id =
                 s.folder ? builder_.Folder(parent, s.name) : builder_.Leaf(parent, s.name, s.data);
-        for (Spec& k : s.kids) Add(k, s.id);
+        for (Shape& k : s.kids) Add(k, s.id);
     }
 
-    void Walk(const Spec& s, int depth, std::vector<int>& stack) {
-        for (const Spec& k : s.kids) {
+    void Walk(const Shape& s, int depth, std::vector<int>& stack) {
+        for (const Shape& k : s.kids) {
             visits_.push_back({&k, depth, stack});
             if (k.folder && depth < 6) {
                 stack.push_back(chains_++);
@@ -193,7 +193,7 @@ class Model {
         }
     }
 
-    Spec spec_;
+    Shape shape_;
     UtfBuilder builder_;
     Bytes file_;
     int chains_ = 0;
