@@ -1,0 +1,318 @@
+// printf-style lines, byte for byte what snprintf makes of them in the C locale and several
+// times faster: integers and hexadecimal digits by hand, floating-point numbers through
+// std::to_chars, which the standard defines as printf's own conversion.
+//
+//   platform::FormatTo(out, "x1 %.6f\tx2 %.6f", max, min);
+//
+// The format is a printf format, checked against the arguments when the program is compiled.
+// It accepts what the listings and the report use:
+//   %d                   an int, or an unsigned int read as an int, as printf reads it;
+//   %u, %X, %02X ...     an unsigned int, or an int read as one; zero flag and width;
+//   %f, %.6f, %3.2f ...  a double, or a float widened to one; width and precision;
+//   %s                   a C string.
+// Anything else (another conversion, flag, length modifier, a wrong count or type of
+// arguments) does not compile.
+#pragma once
+
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace platform {
+
+// With a comparison set, every FormatTo also runs snprintf and hands the comparison the format,
+// its own text and snprintf's; nullptr, the default, runs nothing more. For the fuzz targets.
+using FormatComparison = void (*)(const char* format, std::string_view fast,
+                                  std::string_view printf_text);
+void CompareFormatsWithPrintf(FormatComparison comparison);
+
+namespace fast_format {
+
+enum class Arg : std::uint8_t { Int, Unsigned, Double, Text, Other };
+
+// What printf receives for an argument of type T: the integer promotions make the small
+// integers an int; a float becomes a double.
+template <typename T>
+consteval Arg ArgOf() {
+    using U = std::remove_cv_t<std::decay_t<T>>;
+    if constexpr (std::is_same_v<U, bool>) {
+        return Arg::Other;
+    } else if constexpr (std::is_integral_v<U> && sizeof(U) < sizeof(int)) {
+        return Arg::Int;
+    } else if constexpr (std::is_same_v<U, int>) {
+        return Arg::Int;
+    } else if constexpr (std::is_same_v<U, unsigned>) {
+        return Arg::Unsigned;
+    } else if constexpr (std::is_same_v<U, double> || std::is_same_v<U, float>) {
+        return Arg::Double;
+    } else if constexpr (std::is_same_v<U, const char*> || std::is_same_v<U, char*>) {
+        return Arg::Text;
+    } else {
+        return Arg::Other;
+    }
+}
+
+struct Spec {
+    std::uint16_t at;       // where the text before the conversion starts in the format
+    std::uint16_t literal;  // its length
+    char conversion;        // 'd', 'u', 'X', 'f' or 's'
+    bool zero;              // the zero flag
+    std::uint8_t width;
+    std::int8_t precision;  // -1: none given
+};
+
+// Not constexpr: reaching one while a format is checked stops the compilation with its name.
+inline void format_has_an_unsupported_conversion() {}
+inline void format_has_more_conversions_than_arguments() {}
+inline void format_has_fewer_conversions_than_arguments() {}
+inline void format_conversion_does_not_take_this_argument_type() {}
+
+consteval bool Takes(char conversion, Arg arg) {
+    switch (conversion) {
+        case 'd':
+        case 'u':
+        case 'X':
+            return arg == Arg::Int || arg == Arg::Unsigned;
+        case 'f':
+            return arg == Arg::Double;
+        case 's':
+            return arg == Arg::Text;
+        default:
+            return false;
+    }
+}
+
+template <typename... Args>
+class Pattern {
+  public:
+    // Implicit, so that a string literal is the format.
+    consteval Pattern(const char* format) : text_(format) {
+        constexpr Arg args[] = {ArgOf<Args>()..., Arg::Other};
+        std::size_t n = 0, pos = 0, literal = 0;
+        while (format[pos] != '\0') {
+            if (format[pos] != '%') {
+                ++pos;
+                continue;
+            }
+            Spec s{};
+            s.at = static_cast<std::uint16_t>(literal);
+            s.literal = static_cast<std::uint16_t>(pos - literal);
+            s.precision = -1;
+            ++pos;
+            if (format[pos] == '0') {
+                s.zero = true;
+                ++pos;
+            }
+            int width = 0;
+            while (format[pos] >= '0' && format[pos] <= '9' && width < 100) {
+                width = width * 10 + (format[pos++] - '0');
+            }
+            if (width >= 100) format_has_an_unsupported_conversion();
+            s.width = static_cast<std::uint8_t>(width);
+            if (format[pos] == '.') {
+                ++pos;
+                int precision = 0;
+                while (format[pos] >= '0' && format[pos] <= '9' && precision < 100) {
+                    precision = precision * 10 + (format[pos++] - '0');
+                }
+                if (precision >= 100) format_has_an_unsupported_conversion();
+                s.precision = static_cast<std::int8_t>(precision);
+            }
+            s.conversion = format[pos];
+            switch (s.conversion) {
+                case 'd':
+                case 'u':
+                case 'X':
+                    if (s.precision >= 0) format_has_an_unsupported_conversion();
+                    break;
+                case 'f':
+                    if (s.zero) format_has_an_unsupported_conversion();
+                    break;
+                case 's':
+                    if (s.zero || s.width != 0 || s.precision >= 0)
+                        format_has_an_unsupported_conversion();
+                    break;
+                default:
+                    format_has_an_unsupported_conversion();
+            }
+            ++pos;
+            if (n == sizeof...(Args)) format_has_more_conversions_than_arguments();
+            if (!Takes(s.conversion, args[n]))
+                format_conversion_does_not_take_this_argument_type();
+            specs_[n++] = s;
+            literal = pos;
+        }
+        if (n != sizeof...(Args)) format_has_fewer_conversions_than_arguments();
+        tail_at_ = static_cast<std::uint16_t>(literal);
+        tail_ = static_cast<std::uint16_t>(pos - literal);
+    }
+
+    const char* text() const { return text_; }
+    const Spec& spec(std::size_t i) const { return specs_[i]; }
+    std::string_view Literal(const Spec& s) const { return {text_ + s.at, s.literal}; }
+    std::string_view Tail() const { return {text_ + tail_at_, tail_}; }
+
+  private:
+    const char* text_;
+    std::uint16_t tail_at_ = 0;
+    std::uint16_t tail_ = 0;
+    // Last: clang 14 loses the members that follow an empty array in a constructor evaluated
+    // at compile time.
+    std::array<Spec, sizeof...(Args)> specs_{};
+};
+
+// Collects a line in a buffer on the stack and appends it to the string in one piece.
+class Writer {
+  public:
+    explicit Writer(std::string& out) : out_(out) {}
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    void Text(std::string_view s) {
+        if (s.size() > Room()) {
+            Flush();
+            if (s.size() > sizeof buf_) {
+                out_.append(s);
+                return;
+            }
+        }
+        std::memcpy(p_, s.data(), s.size());
+        p_ += s.size();
+    }
+
+    void Put(const Spec& s, int v) {
+        if (s.conversion != 'd') return Put(s, static_cast<unsigned>(v));
+        MakeRoom(kIntRoom + s.width);
+        char digits[16];
+        char* d = digits;
+        if (v < 0) *d++ = '-';
+        d = std::to_chars(d, digits + sizeof digits, v < 0 ? 0u - static_cast<unsigned>(v)
+                                                           : static_cast<unsigned>(v))
+                .ptr;
+        Pad(digits, d, s, v < 0 ? 1 : 0);
+    }
+
+    void Put(const Spec& s, unsigned v) {
+        if (s.conversion == 'd') return Put(s, static_cast<int>(v));
+        MakeRoom(kIntRoom + s.width);
+        char digits[16];
+        char* d;
+        if (s.conversion == 'X') {
+            int n = 1;
+            while (n < 8 && (v >> (4 * n)) != 0) ++n;
+            d = digits + n;
+            for (char* c = d; c != digits; v >>= 4) *--c = "0123456789ABCDEF"[v & 0xFu];
+        } else {
+            d = std::to_chars(digits, digits + sizeof digits, v).ptr;
+        }
+        Pad(digits, d, s, 0);
+    }
+
+    void Put(const Spec& s, double v) { Fixed(s, v); }
+    void Put(const Spec& s, float v) { Fixed(s, static_cast<double>(v)); }
+    void Put(const Spec&, const char* text) { Text(std::string_view(text)); }
+
+    // Small integers arrive promoted, as printf receives them.
+    template <typename T>
+        requires(std::is_integral_v<T> && sizeof(T) < sizeof(int))
+    void Put(const Spec& s, T v) {
+        Put(s, static_cast<int>(v));
+    }
+
+    void Flush() {
+        out_.append(buf_, static_cast<std::size_t>(p_ - buf_));
+        p_ = buf_;
+    }
+
+  private:
+    static constexpr std::size_t kIntRoom = 16;
+
+    std::size_t Room() const { return static_cast<std::size_t>(buf_ + sizeof buf_ - p_); }
+    void MakeRoom(std::size_t n) {
+        if (n > Room()) Flush();
+    }
+
+    // The digits with their sign (`sign` characters of them) padded to the width: zeros after
+    // the sign with the zero flag, else spaces before.
+    void Pad(const char* begin, const char* end, const Spec& s, int sign) {
+        const std::size_t n = static_cast<std::size_t>(end - begin);
+        const std::size_t pad = s.width > n ? s.width - n : 0;
+        if (s.zero) {
+            std::memcpy(p_, begin, static_cast<std::size_t>(sign));
+            p_ += sign;
+            std::memset(p_, '0', pad);
+            p_ += pad;
+            std::memcpy(p_, begin + sign, n - static_cast<std::size_t>(sign));
+            p_ += n - static_cast<std::size_t>(sign);
+        } else {
+            std::memset(p_, ' ', pad);
+            p_ += pad;
+            std::memcpy(p_, begin, n);
+            p_ += n;
+        }
+    }
+
+    void Fixed(const Spec& s, double v);
+
+    std::string& out_;
+    char buf_[256];
+    char* p_ = buf_;
+};
+
+template <typename... Args>
+void Compare(const char* format, std::string_view fast, const Args&... args);
+
+extern FormatComparison compare_with_printf;
+
+}  // namespace fast_format
+
+// The format's types follow from the arguments: any argument that printf takes for the
+// conversion, as listed above.
+template <typename... Args>
+using Pattern = fast_format::Pattern<std::type_identity_t<Args>...>;
+
+// Appends the format filled with the arguments to `out`.
+template <typename... Args>
+void FormatTo(std::string& out, Pattern<Args...> format, const Args&... args) {
+    const std::size_t before = out.size();
+    {
+        fast_format::Writer w(out);
+        [[maybe_unused]] std::size_t i = 0;
+        (
+            [&] {
+                const fast_format::Spec& s = format.spec(i++);
+                w.Text(format.Literal(s));
+                w.Put(s, args);
+            }(),
+            ...);
+        w.Text(format.Tail());
+        w.Flush();
+    }
+    if (fast_format::compare_with_printf) [[unlikely]] {
+        fast_format::Compare(format.text(), std::string_view(out).substr(before), args...);
+    }
+}
+
+namespace fast_format {
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+template <typename... Args>
+[[gnu::noinline]] void Compare(const char* format, std::string_view fast, const Args&... args) {
+    const int n = std::snprintf(nullptr, 0, format, args...);
+    std::string reference(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+    if (n > 0) std::snprintf(reference.data(), reference.size() + 1, format, args...);
+    compare_with_printf(format, fast, reference);
+}
+#pragma GCC diagnostic pop
+
+}  // namespace fast_format
+
+}  // namespace platform
