@@ -5,13 +5,21 @@
 #include <string>
 
 #include "platform/components.h"
+#include "platform/fast_format.h"
 
 class MemoLines {
 public:
     MemoLines() : memo_(platform::MainWindow().CMPMemo) {}
 
     void Add(const char* text);
-    void Addf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+    // A line of a printf format: platform::FormatTo says which conversions it takes.
+    template <typename... Args>
+    void Addf(platform::Pattern<Args...> format, const Args&... args) {
+        if (!memo_) return;
+        line_.clear();
+        platform::FormatTo(line_, format, args...);
+        memo_->Add(line_);
+    }
 
 private:
     platform::TextLines* memo_;

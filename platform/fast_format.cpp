@@ -12,8 +12,7 @@ void Writer::Fixed(const Spec& s, double v) {
     // 309 digits of the largest double and 99 decimals, goes the long way.
     constexpr std::size_t kRoom = 56;
     MakeRoom(kRoom);
-    std::to_chars_result r =
-        std::to_chars(p_, p_ + kRoom, v, std::chars_format::fixed, precision);
+    std::to_chars_result r = std::to_chars(p_, p_ + kRoom, v, std::chars_format::fixed, precision);
     if (r.ec == std::errc{} && static_cast<std::size_t>(r.ptr - p_) >= s.width) {
         p_ = r.ptr;
         return;

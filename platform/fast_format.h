@@ -143,8 +143,7 @@ class Pattern {
             }
             ++pos;
             if (n == sizeof...(Args)) format_has_more_conversions_than_arguments();
-            if (!Takes(s.conversion, args[n]))
-                format_conversion_does_not_take_this_argument_type();
+            if (!Takes(s.conversion, args[n])) format_conversion_does_not_take_this_argument_type();
             specs_[n++] = s;
             literal = pos;
         }
@@ -192,8 +191,8 @@ class Writer {
         char digits[16];
         char* d = digits;
         if (v < 0) *d++ = '-';
-        d = std::to_chars(d, digits + sizeof digits, v < 0 ? 0u - static_cast<unsigned>(v)
-                                                           : static_cast<unsigned>(v))
+        d = std::to_chars(d, digits + sizeof digits,
+                          v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v))
                 .ptr;
         Pad(digits, d, s, v < 0 ? 1 : 0);
     }
@@ -220,8 +219,7 @@ class Writer {
 
     // Small integers arrive promoted, as printf receives them.
     template <typename T>
-        requires(std::is_integral_v<T> && sizeof(T) < sizeof(int))
-    void Put(const Spec& s, T v) {
+    requires(std::is_integral_v<T> && sizeof(T) < sizeof(int)) void Put(const Spec& s, T v) {
         Put(s, static_cast<int>(v));
     }
 

@@ -8,15 +8,15 @@
 
 #include "partname/name_crc.h"
 #include "platform/components.h"
+#include "platform/fast_format.h"
 #include "platform/file_image.h"
 #include "platform/file_names.h"
 #include "platform/float_ops.h"
-#include "platform/format.h"
 #include "sur/sur_state.h"
 #include "sur/surface_format.h"
 #include "sur/surface_names.h"
 
-using platform::AppendFormat;
+using platform::FormatTo;
 
 namespace {
 
@@ -45,25 +45,24 @@ class ReportHooks : public SurfaceWalkHooks {
             old_style_ = true;
             return false;
         }
-        AppendFormat(out_, "SurHeader :\n\"%s\" %3.2f\n\n", ShownTag(header.tag()).c_str(),
-                     header.version());
+        FormatTo(out_, "SurHeader :\n\"%s\" %3.2f\n\n", ShownTag(header.tag()).c_str(),
+                 header.version());
         return true;
     }
 
     void HpidHeader(const HPID_Header& h, std::size_t) override {
-        AppendFormat(out_,
-                     "\nHPID_Header :\ntag      : \"%s\"\nnoBlocks : %d\n\nHPID_data_block :\n",
-                     ShownTag(h.tag()).c_str(), static_cast<int>(h.noBlocks()));
+        FormatTo(out_, "\nHPID_Header :\ntag      : \"%s\"\nnoBlocks : %d\n\nHPID_data_block :\n",
+                 ShownTag(h.tag()).c_str(), static_cast<int>(h.noBlocks()));
     }
 
     void HpidID(const HPID_Entry& e, std::size_t) override {
-        AppendFormat(out_, "0x%08X  - \"%s\"\n", e.id(), Name(e.id()));
+        FormatTo(out_, "0x%08X  - \"%s\"\n", e.id(), Name(e.id()));
     }
 
     void HpidEnd() override { out_ += '\n'; }
 
     void PartHeader(const IDHeader& h, std::size_t) override {
-        AppendFormat(out_, "IDHeader :\ncrc_id : 0x%08X  - \"%s\"\n", h.crc_id(), Name(h.crc_id()));
+        FormatTo(out_, "IDHeader :\ncrc_id : 0x%08X  - \"%s\"\n", h.crc_id(), Name(h.crc_id()));
         switch (h.type()) {
             case 2:
                 out_ += "type   : 2  - Scenery\n\n";
@@ -87,51 +86,49 @@ class ReportHooks : public SurfaceWalkHooks {
 
     void PartTag(const IDHeader_B* tag, std::size_t) override {
         if (!tag) return;
-        AppendFormat(out_, "IDHeader_B :\ntag : \"%s\"\n\n", ShownTag(tag->tag()).c_str());
+        FormatTo(out_, "IDHeader_B :\ntag : \"%s\"\n\n", ShownTag(tag->tag()).c_str());
     }
 
     void Box(const exts_part& b, std::size_t) override {
-        AppendFormat(out_, "exts_part (bounding box) :\ntag  : \"%s\"\n",
-                     ShownTag(b.tag()).c_str());
-        AppendFormat(out_, "xMin : %f\tyMin : %f\tzMin : %f\n", b.xMin(), b.yMin(), b.zMin());
-        AppendFormat(out_, "xMax :  %f\tyMax :  %f\tzMax :  %f\n\n", b.xMax(), b.yMax(), b.zMax());
+        FormatTo(out_, "exts_part (bounding box) :\ntag  : \"%s\"\n", ShownTag(b.tag()).c_str());
+        FormatTo(out_, "xMin : %f\tyMin : %f\tzMin : %f\n", b.xMin(), b.yMin(), b.zMin());
+        FormatTo(out_, "xMax :  %f\tyMax :  %f\tzMax :  %f\n\n", b.xMax(), b.yMax(), b.zMax());
     }
 
     void SurfaceHeader(const surface_header& h, std::size_t) override {
-        AppendFormat(out_, "Surface header :\ntag     :\"%s\"\n", ShownTag(h.tag()).c_str());
-        AppendFormat(out_, "Offset1 : 0x%04X   (%d) - Offset to next component of HPID\n",
-                     unsigned{h.Offset1()}, int{h.Offset1()});
-        AppendFormat(out_, "Padding : 0x%04X   - Always 0\n\n", unsigned{h.Padding()});
+        FormatTo(out_, "Surface header :\ntag     :\"%s\"\n", ShownTag(h.tag()).c_str());
+        FormatTo(out_, "Offset1 : 0x%04X   (%d) - Offset to next component of HPID\n",
+                 unsigned{h.Offset1()}, int{h.Offset1()});
+        FormatTo(out_, "Padding : 0x%04X   - Always 0\n\n", unsigned{h.Padding()});
     }
 
     void SurfaceRecord(const Surface& s, std::size_t) override {
         out_ += "Surface      :\n";
-        AppendFormat(out_, "CenterX      : %f\t CenterY : %f\t CenterZ : %f\n", s.CenterX(),
-                     s.CenterY(), s.CenterZ());
-        AppendFormat(out_, "InertiaX     : %f\t InertiaY : %f\t InertiaZ : %f\n", s.InertiaX(),
-                     s.InertiaY(), s.InertiaZ());
-        AppendFormat(out_, "Radius       : %f\n", s.Radius());
-        AppendFormat(out_, "unknown byte : 0x%02X             - (%d decimal %s binary)\n",
-                     unsigned{s.unknown_byte()}, int{s.unknown_byte()},
-                     ByteToBinary(s.unknown_byte()).c_str());
-        AppendFormat(out_,
-                     "Offset1b     : 0x%04X   (%d) - always identical to surface_header.offset1\n",
-                     unsigned{s.Offset1b()}, int{s.Offset1b()});
-        AppendFormat(out_, "padding byte : 0x%02X             - Always 0\n",
-                     unsigned{s.padding_byte()});
-        AppendFormat(out_, "Offset2      : 0x%08X       - Offset to bit header\n", s.Offset2());
-        AppendFormat(out_, "Padding3     : 0x%08X\t0x%08X\t0x%08X    - Always 0\n\n", s.Padding3(0),
-                     s.Padding3(1), s.Padding3(2));
+        FormatTo(out_, "CenterX      : %f\t CenterY : %f\t CenterZ : %f\n", s.CenterX(),
+                 s.CenterY(), s.CenterZ());
+        FormatTo(out_, "InertiaX     : %f\t InertiaY : %f\t InertiaZ : %f\n", s.InertiaX(),
+                 s.InertiaY(), s.InertiaZ());
+        FormatTo(out_, "Radius       : %f\n", s.Radius());
+        FormatTo(out_, "unknown byte : 0x%02X             - (%d decimal %s binary)\n",
+                 unsigned{s.unknown_byte()}, int{s.unknown_byte()},
+                 ByteToBinary(s.unknown_byte()).c_str());
+        FormatTo(out_,
+                 "Offset1b     : 0x%04X   (%d) - always identical to surface_header.offset1\n",
+                 unsigned{s.Offset1b()}, int{s.Offset1b()});
+        FormatTo(out_, "padding byte : 0x%02X             - Always 0\n",
+                 unsigned{s.padding_byte()});
+        FormatTo(out_, "Offset2      : 0x%08X       - Offset to bit header\n", s.Offset2());
+        FormatTo(out_, "Padding3     : 0x%08X\t0x%08X\t0x%08X    - Always 0\n\n", s.Padding3(0),
+                 s.Padding3(1), s.Padding3(2));
     }
 
     void GroupHeader(const TriangleGroupHeader& g, std::size_t, bool opens_group) override {
         if (!opens_group) return;
-        AppendFormat(
+        FormatTo(
             out_,
             "Triangle group header :\nOffset3      : 0x%08X    - (%d) Offset to vertex buffer\n",
             g.Offset3(), static_cast<int>(g.Offset3()));
-        AppendFormat(out_, "TriangleID   : 0x%08X    - \"%s\"\n", g.TriangleID(),
-                     Name(g.TriangleID()));
+        FormatTo(out_, "TriangleID   : 0x%08X    - \"%s\"\n", g.TriangleID(), Name(g.TriangleID()));
         switch (g.type()) {
             case 4:
                 out_ += "type         : 4             - Primitive = D3DPT_TRIANGLELIST\n";
@@ -143,10 +140,10 @@ class ReportHooks : public SurfaceWalkHooks {
                 out_ += "type         : ?             - Unknown Primitive\n";
                 break;
         }
-        AppendFormat(out_, "no_ref_verts : %d\nPadding4     : 0x%02X\n", int{g.no_ref_verts()},
-                     unsigned{g.Padding4()});
-        AppendFormat(out_, "Tricount     : %d\t     - No of triangles in group (0 -> n-1)\n\n",
-                     static_cast<int>(g.Tricount()));
+        FormatTo(out_, "no_ref_verts : %d\nPadding4     : 0x%02X\n", int{g.no_ref_verts()},
+                 unsigned{g.Padding4()});
+        FormatTo(out_, "Tricount     : %d\t     - No of triangles in group (0 -> n-1)\n\n",
+                 static_cast<int>(g.Tricount()));
         out_ +=
             "Triangle list :\n"
             "Number\tOpp Tri\tFlag\tVert1\tOffset1\tFlags1\t"
@@ -154,10 +151,9 @@ class ReportHooks : public SurfaceWalkHooks {
     }
 
     void Triangle(const SurTriangle& t, std::size_t) override {
-        AppendFormat(out_, "%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\n", int(t.Number()),
-                     int(t.OppTri()), int(t.Flag()), int(t.Vert1()), t.Offset1(), t.Flags1(),
-                     int(t.Vert2()), t.Offset2(), t.Flag2(), int(t.Vert3()), t.Offset3(),
-                     t.Flag3());
+        FormatTo(out_, "%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\n", int(t.Number()),
+                 int(t.OppTri()), int(t.Flag()), int(t.Vert1()), t.Offset1(), t.Flags1(),
+                 int(t.Vert2()), t.Offset2(), t.Flag2(), int(t.Vert3()), t.Offset3(), t.Flag3());
     }
 
     void GroupEnd() override { out_ += '\n'; }
@@ -170,8 +166,8 @@ class ReportHooks : public SurfaceWalkHooks {
     void Vertex(const SurVertex& v, std::size_t) override {
         CountInBounds(v);
         // Numbered from 0 within the part, as the triangles' Vert fields count.
-        AppendFormat(out_, "%u\t%f\t%f\t%f\t%s\n", vertex_number_++, v.VertexX(), v.VertexY(),
-                     v.VertexZ(), Name(v.MeshID()));
+        FormatTo(out_, "%u\t%f\t%f\t%f\t%s\n", vertex_number_++, v.VertexX(), v.VertexY(),
+                 v.VertexZ(), Name(v.MeshID()));
     }
 
     void VertexListEnd() override {
@@ -186,8 +182,8 @@ class ReportHooks : public SurfaceWalkHooks {
     }
 
     void Node(const BitsNode& n, std::size_t) override {
-        AppendFormat(out_, "%d\t%d\t\t%f\t%f\t%f\t%f\t0x%08X\n", n.Sibling(), n.Triangles(),
-                     n.CenterX(), n.CenterY(), n.CenterZ(), n.Radius(), n.Unknown());
+        FormatTo(out_, "%d\t%d\t\t%f\t%f\t%f\t%f\t0x%08X\n", n.Sibling(), n.Triangles(),
+                 n.CenterX(), n.CenterY(), n.CenterZ(), n.Radius(), n.Unknown());
     }
 
   private:
@@ -281,7 +277,7 @@ void ShowSUR(std::string name) {
     // About three and a half bytes of text for every byte of records.
     std::string text;
     text.reserve(static_cast<std::size_t>(SURStream->Size()) * 4 + 256);
-    AppendFormat(text, "File : %s\n\n", InLine(name).c_str());
+    FormatTo(text, "File : %s\n\n", InLine(name).c_str());
     ReportHooks hooks(text, names);
     WalkSurface(*SURStream, hooks);
 

@@ -38,9 +38,8 @@ std::string Fast(Pattern<Args...> format, Args... args) {
     return out.substr(1);
 }
 
-#define EXPECT_SAME(format, ...)                                          \
-    EXPECT_EQ(Fast(format __VA_OPT__(, ) __VA_ARGS__),                    \
-              Printf(format __VA_OPT__(, ) __VA_ARGS__))                  \
+#define EXPECT_SAME(format, ...)                                                                  \
+    EXPECT_EQ(Fast(format __VA_OPT__(, ) __VA_ARGS__), Printf(format __VA_OPT__(, ) __VA_ARGS__)) \
         << (format)
 
 constexpr float kMax = std::numeric_limits<float>::max();
@@ -136,10 +135,10 @@ TEST(FastFormat, FloatArgumentsAreWidened) {
 
 // Doubles that no float holds: the longest numbers, and ties that only a double can hold.
 TEST(FastFormat, DoublesAsPrintfPrintsThem) {
-    for (double d : {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
-                     std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
-                     0.0000005, 0.0000015, 2.0000005, 1e300, 123456789012345.6789,
-                     0x1.fffffffffffffp-1, 0.1 + 0.2}) {
+    for (double d :
+         {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+          std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(), 0.0000005,
+          0.0000015, 2.0000005, 1e300, 123456789012345.6789, 0x1.fffffffffffffp-1, 0.1 + 0.2}) {
         EXPECT_SAME("%f", d);
         EXPECT_SAME("%.6f", d);
         EXPECT_SAME("%3.2f", d);
@@ -159,15 +158,23 @@ TEST(FastFormat, ASweepOverTheFloats) {
 }
 
 TEST(FastFormat, IntegersAsPrintfPrintsThem) {
-    const int ints[] = {0, 1, -1, 9, 10, 65535, -65535, 1000000, std::numeric_limits<int>::max(),
+    const int ints[] = {0,
+                        1,
+                        -1,
+                        9,
+                        10,
+                        65535,
+                        -65535,
+                        1000000,
+                        std::numeric_limits<int>::max(),
                         std::numeric_limits<int>::min()};
     for (int i : ints) {
         EXPECT_SAME("%d", i);
         EXPECT_SAME("%5d", i);
         EXPECT_SAME("%05d", i);
     }
-    const unsigned uints[] = {0u, 5u, 0xCCu, 0x112u, 0xFFFFu, 0x10000u, 0x7FFFFFFFu, 0x80000000u,
-                              0xABCDEF01u, 0xFFFFFFFFu};
+    const unsigned uints[] = {0u,       5u,          0xCCu,       0x112u,      0xFFFFu,
+                              0x10000u, 0x7FFFFFFFu, 0x80000000u, 0xABCDEF01u, 0xFFFFFFFFu};
     for (unsigned u : uints) {
         EXPECT_SAME("%u", u);
         EXPECT_SAME("%X", u);
@@ -207,8 +214,7 @@ TEST(FastFormat, LinesWithManyConversions) {
                 1e-45, 3.0, kNaN * 1.0);
     EXPECT_SAME("%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\n", 4095, 4095, 255, 65535, -16384,
                 -1, 0, 16383, 0, 1, 2, -1);
-    EXPECT_SAME("unknown byte : 0x%02X             - (%d decimal %s binary)\n", 5u, 5,
-                "00000101");
+    EXPECT_SAME("unknown byte : 0x%02X             - (%d decimal %s binary)\n", 5u, 5, "00000101");
     EXPECT_SAME("\"%s\" %3.2f\n\n", "vers", 64.0);
     EXPECT_SAME("x1 %.6f\tx2 %.6f", std::numeric_limits<double>::max(), -1e300);
     const std::string name(300, 'n');
@@ -229,10 +235,10 @@ TEST(FastFormat, TheComparisonWithPrintfSeesEveryText) {
     };
     static std::vector<Seen> seen;
     seen.clear();
-    platform::CompareFormatsWithPrintf([](const char* format, std::string_view fast,
-                                          std::string_view printf_text) {
-        seen.push_back({format, std::string(fast), std::string(printf_text)});
-    });
+    platform::CompareFormatsWithPrintf(
+        [](const char* format, std::string_view fast, std::string_view printf_text) {
+            seen.push_back({format, std::string(fast), std::string(printf_text)});
+        });
     std::string out = "kept ";
     FormatTo(out, "%d items", 3);
     FormatTo(out, "%f %3.2f %08X\n", 0.0078125f, 0.125f, 0xCCu);
