@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/fast_format.h"
 #include "platform/file_image.h"
 
 namespace fuzzing {
@@ -32,6 +33,15 @@ void Broken(const std::string& what) {
     std::fprintf(stderr, "\n*** broken invariant: %s\n", what.c_str());
     std::fflush(stderr);
     std::abort();
+}
+
+void CompareLinesWithPrintf() {
+    platform::CompareFormatsWithPrintf(
+        [](const char* format, std::string_view fast, std::string_view printf_text) {
+            if (fast == printf_text) return;
+            Broken("the format \"" + std::string(format) + "\" made \"" + std::string(fast) +
+                   "\", snprintf \"" + std::string(printf_text) + "\"");
+        });
 }
 
 void RequireLines(const std::vector<std::string>& lines, const char* where) {

@@ -50,6 +50,10 @@ bool Run(Operation operation) {
     return false;
 }
 
+// From here on every line that the listings and the report format is also made by snprintf,
+// and must be the same byte for byte.
+void CompareLinesWithPrintf();
+
 // A line of a listing or a report holds no line break and no NUL byte.
 void RequireLines(const std::vector<std::string>& lines, const char* where);
 // The report file, read back, holds one consistent kind of line end, no NUL byte, and exactly

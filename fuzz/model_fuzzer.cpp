@@ -199,6 +199,7 @@ void ReplayScaling(LogicEnvironment& env, const std::vector<std::uint8_t>& opene
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzzing::CompareLinesWithPrintf();
     fuzzing::InputReader in(data, size);
     const int failing = in.Byte();
     const float fx = in.Float(), fy = in.Float(), fz = in.Float();

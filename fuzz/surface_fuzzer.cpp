@@ -55,6 +55,7 @@ enum class Mode { Automatic, Uniform, PerAxis };
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzzing::CompareLinesWithPrintf();
     fuzzing::InputReader in(data, size);
     const std::uint8_t switches = in.Byte();
     const float all = in.Float(), fx = in.Float(), fy = in.Float(), fz = in.Float();

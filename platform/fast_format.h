@@ -304,9 +304,15 @@ namespace fast_format {
 #pragma GCC diagnostic ignored "-Wformat-security"
 template <typename... Args>
 [[gnu::noinline]] void Compare(const char* format, std::string_view fast, const Args&... args) {
-    const int n = std::snprintf(nullptr, 0, format, args...);
-    std::string reference(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-    if (n > 0) std::snprintf(reference.data(), reference.size() + 1, format, args...);
+    char small[512];
+    const int n = std::snprintf(small, sizeof small, format, args...);
+    if (n < 0) return compare_with_printf(format, fast, {});
+    if (static_cast<std::size_t>(n) < sizeof small) {
+        return compare_with_printf(format, fast,
+                                   std::string_view(small, static_cast<std::size_t>(n)));
+    }
+    std::string reference(static_cast<std::size_t>(n), '\0');
+    std::snprintf(reference.data(), reference.size() + 1, format, args...);
     compare_with_printf(format, fast, reference);
 }
 #pragma GCC diagnostic pop
