@@ -2,7 +2,6 @@
 // (tree and pane), the listing of one full library and the surface report, each beside the
 // floor of formatting the same text.
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QTreeView>
 #include <cstdlib>
 #include <memory>
@@ -41,8 +40,8 @@ int NodesShown(const QAbstractItemModel& model, const QModelIndex& parent = {}) 
     return count;
 }
 
-std::string PaneText(QPlainTextEdit* pane) {
-    return pane->toPlainText().toLatin1().toStdString();  // every line ends in a break
+std::string PaneText(const ui::TextPane* pane) {
+    return pane->Bytes();  // every line ends in a break
 }
 
 void OpenModel() {

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -71,15 +70,9 @@ bool NewPageImage(std::unique_ptr<platform::FileImage>& stream, bool& held, cons
     return true;
 }
 
-QPlainTextEdit* NewPane(QWidget* parent, QRect geometry) {
-    auto* pane = new QPlainTextEdit(parent);
+ui::TextPane* NewPane(QWidget* parent, QRect geometry) {
+    auto* pane = new ui::TextPane(parent);
     pane->setGeometry(geometry);
-    pane->setFont(ui::PaneFont());
-    pane->setLineWrapMode(QPlainTextEdit::NoWrap);
-    pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Tab moves on to the next control, as in a memo that does not want tabs.
-    pane->setTabChangesFocus(true);
     return pane;
 }
 

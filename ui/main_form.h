@@ -9,7 +9,6 @@
 #include "ui/qt_components.h"
 
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 
@@ -60,9 +59,9 @@ class TMainForm : public QWidget {
     ui::FileDialog SUROpenDialog;
     ui::FileDialog CMPSaveDialog;
     ui::FileDialog SURSaveDialog;
-    QPlainTextEdit* SURMemo;
+    ui::TextPane* SURMemo;
     QPushButton* SURTextSaveButton;
-    QPlainTextEdit* CMPMemo;
+    ui::TextPane* CMPMemo;
     QLabel* Label2;
     ui::FileDialog TextSaveDialog;
     QLabel* Label4;

@@ -2,15 +2,12 @@
 
 #include <QFile>
 #include <QLabel>
-#include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
+#include <QPalette>
 #include <QTreeView>
 
 #include "platform/file_image.h"
 #include "ui/message_box.h"
+#include "ui/window_fonts.h"
 
 namespace ui {
 
@@ -183,15 +180,106 @@ void QtTreeView::Flush() {
     model_->Publish();
 }
 
-void QtTextLines::Clear() {
-    pending_.clear();
-    edit_->clear();
-}
-
 namespace {
 
-// The lines as one text, each ended by a line break, converted in one go.
-QString JoinedLines(const std::vector<std::string>& lines) {
+using Sci = QsciScintillaBase;
+
+// The component's colours are blue, green, red from the low byte up.
+long Colour(const QColor& c) {
+    return c.red() | (c.green() << 8) | (c.blue() << 16);
+}
+
+}  // namespace
+
+TextPane::TextPane(QWidget* parent) : QsciScintillaBase(parent) {
+    // A document without style bytes: nothing is ever styled, and a long report takes half the
+    // memory and fills in half the time.
+    const long document = Send(Sci::SCI_CREATEDOCUMENT, 0, Sci::SC_DOCUMENTOPTION_STYLES_NONE);
+    Send(Sci::SCI_SETDOCPOINTER, 0, document);
+    Send(Sci::SCI_RELEASEDOCUMENT, 0, document);
+    Send(Sci::SCI_SETCODEPAGE, 0);  // single bytes, no UTF-8
+    Send(Sci::SCI_SETEOLMODE, Sci::SC_EOL_LF);
+    Send(Sci::SCI_SETMARGINS, 0);
+    Send(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_NONE);
+    Send(Sci::SCI_SETTABWIDTH, 8);
+    Send(Sci::SCI_SETUSETABS, 1);
+
+    const QFont font = PaneFont();
+    SendScintilla(Sci::SCI_STYLESETFONT, static_cast<std::uintptr_t>(Sci::STYLE_DEFAULT),
+                  font.family().toLatin1().constData());
+    Send(Sci::SCI_STYLESETSIZEFRACTIONAL, Sci::STYLE_DEFAULT,
+         font.pointSize() * static_cast<long>(Sci::SC_FONT_SIZE_MULTIPLIER));
+    const QPalette colours = palette();
+    Send(Sci::SCI_STYLESETFORE, Sci::STYLE_DEFAULT, Colour(colours.color(QPalette::Text)));
+    Send(Sci::SCI_STYLESETBACK, Sci::STYLE_DEFAULT, Colour(colours.color(QPalette::Base)));
+    Send(Sci::SCI_STYLECLEARALL);
+    Send(Sci::SCI_SETSELFORE, 1, Colour(colours.color(QPalette::HighlightedText)));
+    Send(Sci::SCI_SETSELBACK, 1, Colour(colours.color(QPalette::Highlight)));
+    Send(Sci::SCI_SETCARETFORE, Colour(colours.color(QPalette::Text)));
+
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The horizontal range follows the longest line shown so far.
+    Send(Sci::SCI_SETSCROLLWIDTH, 1);
+    Send(Sci::SCI_SETSCROLLWIDTHTRACKING, 1);
+}
+
+std::string TextPane::Bytes() const {
+    const auto size = static_cast<std::size_t>(Send(Sci::SCI_GETLENGTH));
+    if (size == 0) return {};
+    // The document's own buffer, made contiguous; valid until the next change.
+    const auto* text =
+        static_cast<const char*>(SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER));
+    return std::string(text, size);
+}
+
+bool TextPane::Empty() const {
+    return Send(Sci::SCI_GETLENGTH) == 0;
+}
+
+bool TextPane::EndsWithLineFeed() const {
+    const long size = Send(Sci::SCI_GETLENGTH);
+    return size > 0 && Send(Sci::SCI_GETCHARAT, static_cast<unsigned long>(size - 1)) == '\n';
+}
+
+void TextPane::SetBytes(std::string_view bytes) {
+    Change(true, bytes);
+    Send(Sci::SCI_GOTOPOS, 0);
+}
+
+void TextPane::AppendBytes(std::string_view bytes) {
+    Change(false, bytes);
+    Send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(Send(Sci::SCI_GETLENGTH)));
+}
+
+void TextPane::Change(bool replace, std::string_view bytes) {
+    // The logic's text is no edit of the user's: it is not recorded for undo, and the undo
+    // history before it no longer fits the text. No notification per change goes out while a
+    // whole report goes in.
+    const long events = Send(Sci::SCI_GETMODEVENTMASK);
+    Send(Sci::SCI_SETMODEVENTMASK, 0);
+    Send(Sci::SCI_SETUNDOCOLLECTION, 0);
+    if (replace) {
+        Send(Sci::SCI_CLEARALL);
+        Send(Sci::SCI_SETSCROLLWIDTH, 1);
+    }
+    SendScintilla(Sci::SCI_APPENDTEXT, static_cast<std::uintptr_t>(bytes.size()), bytes.data());
+    Send(Sci::SCI_EMPTYUNDOBUFFER);
+    Send(Sci::SCI_SETUNDOCOLLECTION, 1);
+    Send(Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(events));
+}
+
+// Tab moves the focus on, as in a memo that does not take tabs.
+bool TextPane::focusNextPrevChild(bool next) {
+    return QWidget::focusNextPrevChild(next);
+}
+
+void QtTextLines::Clear() {
+    pending_.clear();
+    pane_->SetBytes({});
+}
+
+void QtTextLines::Assign(const std::vector<std::string>& lines) {
     std::size_t size = 0;
     for (const std::string& line : lines) size += line.size() + 1;
     std::string bytes;
@@ -200,41 +288,36 @@ QString JoinedLines(const std::vector<std::string>& lines) {
         bytes += line;
         bytes += '\n';
     }
-    return FromBytes(bytes);
-}
-
-}  // namespace
-
-void QtTextLines::Assign(const std::vector<std::string>& lines) {
     pending_.clear();
-    Replace(JoinedLines(lines));
+    pane_->SetBytes(bytes);
 }
 
+// As a memo loads a file: a carriage return, a line feed or the two together end a line.
 void QtTextLines::LoadFromFile(const std::string& path) {
-    std::vector<std::uint8_t> bytes = platform::ReadWholeFile(path);
-    QString text;
-    text.reserve(static_cast<qsizetype>(bytes.size()));
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        char16_t c = bytes[i];
-        if (c == u'\r') {
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-            c = u'\n';
+    const std::vector<std::uint8_t> file = platform::ReadWholeFile(path);
+    std::string bytes;
+    bytes.reserve(file.size());
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        char c = static_cast<char>(file[i]);
+        if (c == '\r') {
+            if (i + 1 < file.size() && file[i + 1] == '\n') ++i;
+            c = '\n';
         }
-        text += QChar(c);
+        bytes += c;
     }
     pending_.clear();
-    Replace(text);
+    pane_->SetBytes(bytes);
 }
 
 std::vector<std::string> QtTextLines::Lines() const {
     const_cast<QtTextLines*>(this)->Flush();
-    const QString text = DocumentText();
+    const std::string text = pane_->Bytes();
     std::vector<std::string> lines;
-    qsizetype start = 0;
+    std::size_t start = 0;
     while (start < text.size()) {
-        qsizetype end = text.indexOf(u'\n', start);
-        if (end < 0) end = text.size();
-        lines.push_back(ToBytes(text.mid(start, end - start)));
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.emplace_back(text, start, end - start);
         start = end + 1;
     }
     return lines;
@@ -242,44 +325,23 @@ std::vector<std::string> QtTextLines::Lines() const {
 
 std::string QtTextLines::Text() const {
     const_cast<QtTextLines*>(this)->Flush();
-    QString text = DocumentText();
-    text.replace(u'\n', QStringLiteral("\r\n"));
-    return ToBytes(text);
+    const std::string text = pane_->Bytes();
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
 }
 
 void QtTextLines::Flush() {
     if (pending_.empty()) return;
-    QString batch = JoinedLines(pending_);
-    pending_.clear();
-    QTextDocument* doc = edit_->document();
-    if (doc->isEmpty()) {
-        Replace(batch);
-    } else {
-        // A line added after text that the user left without a final line break starts a line.
-        QTextBlock last = doc->lastBlock();
-        if (last.length() > 1) batch.prepend(u'\n');
-        doc->setUndoRedoEnabled(false);
-        QTextCursor cursor(doc);
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(batch);
-        doc->setUndoRedoEnabled(true);
-    }
+    // A line added after text that the user left without a final line break starts a line.
+    if (!pane_->Empty() && !pane_->EndsWithLineFeed()) pending_.insert(pending_.begin(), '\n');
     // Like a memo after added lines, the caret stands at the end and the end is in view.
-    QTextCursor end = edit_->textCursor();
-    end.movePosition(QTextCursor::End);
-    edit_->setTextCursor(end);
-    edit_->ensureCursorVisible();
-}
-
-QString QtTextLines::DocumentText() const {
-    QString text = edit_->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    text.replace(QChar::LineSeparator, u'\n');
-    return text;
-}
-
-void QtTextLines::Replace(const QString& text) {
-    edit_->setPlainText(text);
+    pane_->AppendBytes(pending_);
+    pending_.clear();
 }
 
 void QtMessages::Error(const std::string& text) {

@@ -1,17 +1,19 @@
 // The logic's component interfaces bound to the real widgets.
 #pragma once
 
+#include <Qsci/qsciscintillabase.h>
+
 #include <QAbstractItemModel>
 #include <QString>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/components.h"
 #include "ui/batching.h"
 
 class QLabel;
-class QPlainTextEdit;
 class QTreeView;
 
 namespace ui {
@@ -98,13 +100,48 @@ class QtTreeView : public platform::TreeView, public Batching {
     UTFTreeModel* model_;
 };
 
+// A text pane of the main window: an editor component set up as a plain memo. No margins,
+// folding or styling, no line wrap, both scroll bars always shown, a tab stop every 8
+// characters; editable with undo, the usual keys, the clipboard and its own context menu. It
+// holds 8-bit text byte for byte (no UTF-8 decoding; each byte shows as the code point of the
+// same number) with a line feed at every line end; Tab moves on to the next control.
+class TextPane : public QsciScintillaBase {
+    Q_OBJECT
+  public:
+    explicit TextPane(QWidget* parent);
+
+    // The text as the pane holds it.
+    std::string Bytes() const;
+    bool Empty() const;
+    bool EndsWithLineFeed() const;
+    // Replaces the whole text, with the caret at the start, or adds to its end, with the caret
+    // at the end and the end in view. Neither can be undone, nor can what the user typed
+    // before.
+    void SetBytes(std::string_view bytes);
+    void AppendBytes(std::string_view bytes);
+
+    // A message to the component with numbers for both of its parameters.
+    long Send(unsigned message, unsigned long w = 0, long l = 0) const {
+        return SendScintilla(message, w, l);
+    }
+
+  protected:
+    bool focusNextPrevChild(bool next) override;
+
+  private:
+    void Change(bool replace, std::string_view bytes);
+};
+
 // The pane holds its lines as a text in which every added line ends with a line break, as a
 // memo's lines do. Added lines are collected and inserted in one edit.
 class QtTextLines : public platform::TextLines, public Batching {
   public:
-    explicit QtTextLines(QPlainTextEdit* edit) : edit_(edit) {}
+    explicit QtTextLines(TextPane* pane) : pane_(pane) {}
 
-    void Add(const std::string& line) override { pending_.push_back(line); }
+    void Add(const std::string& line) override {
+        pending_ += line;
+        pending_ += '\n';
+    }
     void Clear() override;
     void Assign(const std::vector<std::string>& lines) override;
     void LoadFromFile(const std::string& path) override;
@@ -113,11 +150,8 @@ class QtTextLines : public platform::TextLines, public Batching {
     void Flush() override;
 
   private:
-    QString DocumentText() const;
-    void Replace(const QString& text);
-
-    QPlainTextEdit* edit_;
-    std::vector<std::string> pending_;
+    TextPane* pane_;
+    std::string pending_;  // the added lines, each with its line feed
 };
 
 class QtMessages : public platform::Messages {

@@ -8,6 +8,7 @@ namespace ui {
 namespace {
 
 constexpr int kPixelSize = 11;  // 8 points at 96 dots per inch
+constexpr int kPanePoints = 8;
 
 QFont FirstInstalled(const QStringList& families, QFont::StyleHint hint) {
     const QStringList installed = QFontDatabase::families();
@@ -35,9 +36,12 @@ QFont WindowFont() {
 }
 
 QFont PaneFont() {
-    return FirstInstalled(
+    QFont font = FirstInstalled(
         {"Courier New", "Liberation Mono", "Nimbus Mono PS", "DejaVu Sans Mono", "Noto Sans Mono"},
         QFont::TypeWriter);
+    // The panes' editor component takes its sizes in whole points.
+    font.setPointSize(kPanePoints);
+    return font;
 }
 
 }  // namespace ui

@@ -3,16 +3,15 @@
 // listings and large trees in one batch.
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTextDocument>
 #include <QTreeView>
 
 #include "cmp/cmp_state.h"
 #include "partname/name_crc.h"
 #include "support/mesh_builder.h"
 #include "support/utf_builder.h"
+#include "ui/batching.h"
 #include "ui/factor_edit.h"
 #include "ui/forms.h"
 #include "ui/main_form.h"
@@ -268,21 +267,22 @@ class ModelSectionsTest : public QObject {
         for (std::size_t i = 0; i < mesh.vertices.size(); ++i) mesh.vertices[i].x = float(i);
         b.Leaf(b.Folder(b.Folder(b.root(), "VMeshLibrary"), "Big.vms"), "VMeshData", mesh.Build());
         s.OpenModel(s.Write("big.cmp", b.Build()));
+        s.ClickTreeItem("VMeshData");
 
-        int changes = 0;
-        connect(MainForm->CMPMemo->document(), &QTextDocument::contentsChange, this,
-                [&changes] { ++changes; });
+        // The handler's lines stay with the adapter until the event is done; then the pane
+        // takes them all in one edit.
         QElapsedTimer timer;
         timer.start();
-        s.DoubleClickTreeItem("VMeshData");
+        MainForm->UTFTreeViewDblClick();
+        QVERIFY(MainForm->CMPMemo->Empty());
+        ui::FlushBatches();
         const qint64 shown_ms = timer.elapsed();
+        const std::string text = MainForm->CMPMemo->Bytes();
+        qInfo("listing of %zu bytes shown in %lld ms", text.size(), shown_ms);
         const Lines lines = s.ModelLines();
-        qInfo("listing of %zu lines shown in %lld ms", lines.size(), shown_ms);
         QCOMPARE(lines.size(), std::size_t(20 + 65535));
         QCOMPARE(lines.back(), std::string("65534.000000\t0.000000\t0.000000\t0.000000\t0.000000\t"
                                            "0.000000\t0.000000\t0.000000"));
-        // Clearing the pane and filling it take up to two edits of its document each.
-        QVERIFY2(changes <= 4, qPrintable(QString::number(changes) + " edits of the pane"));
     }
 
     void aLargeTreeReachesTheViewInOneBatch() {

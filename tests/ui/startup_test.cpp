@@ -5,9 +5,9 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <stdexcept>
@@ -38,7 +38,7 @@ QString TextOf(QWidget* w) {
     if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
     if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
-    if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText();
+    if (auto* p = qobject_cast<ui::TextPane*>(w)) return QString::fromLatin1(p->Bytes());
     return {};
 }
 
@@ -139,13 +139,24 @@ class StartupTest : public QObject {
 
     void panesAndFonts() {
         WindowSession s;
-        for (QPlainTextEdit* pane : {MainForm->CMPMemo, MainForm->SURMemo}) {
-            QVERIFY(!pane->isReadOnly());
-            QCOMPARE(pane->lineWrapMode(), QPlainTextEdit::NoWrap);
+        using Sci = QsciScintillaBase;
+        const QStringList courier_or_monospace{"Courier New", "Liberation Mono", "Nimbus Mono PS",
+                                               "DejaVu Sans Mono", "Noto Sans Mono"};
+        for (ui::TextPane* pane : {MainForm->CMPMemo, MainForm->SURMemo}) {
+            QVERIFY(!pane->Send(Sci::SCI_GETREADONLY));
             QCOMPARE(pane->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
             QCOMPARE(pane->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-            QCOMPARE(pane->font().pixelSize(), 11);
-            QVERIFY(QFontInfo(pane->font()).fixedPitch());
+            // No margin: the text starts at the pane's left edge.
+            QVERIFY(pane->Send(Sci::SCI_POINTXFROMPOSITION, 0, 0) <= 2);
+            char family[64] = {};
+            pane->SendScintilla(Sci::SCI_STYLEGETFONT,
+                                static_cast<unsigned long>(Sci::STYLE_DEFAULT),
+                                static_cast<void*>(family));
+            QVERIFY2(courier_or_monospace.contains(QString::fromLatin1(family)), family);
+            QCOMPARE(pane->Send(Sci::SCI_STYLEGETSIZE, Sci::STYLE_DEFAULT), 8L);
+            QFont shown(QString::fromLatin1(family));
+            shown.setPointSize(8);
+            QVERIFY(QFontInfo(shown).fixedPitch());
         }
         QCOMPARE(MainForm->font().pixelSize(), 11);
         QVERIFY(!QFontInfo(MainForm->font()).fixedPitch());

@@ -2,7 +2,6 @@
 // surface scale dialog's controls.
 #include <QCheckBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -175,12 +174,10 @@ class SurfacePageTest : public QObject {
         s.OpenSurface(path);
         MainForm->SURLines->Assign({"File : x", "", "a\tb"});
         // The user's own edit goes into the file too.
-        QPlainTextEdit* pane = MainForm->SURMemo;
+        ui::TextPane* pane = MainForm->SURMemo;
         pane->setFocus();
-        QTextCursor end = pane->textCursor();
-        end.movePosition(QTextCursor::End);
-        pane->setTextCursor(end);
-        QTest::keyClicks(pane, "typed");
+        s.Key(pane, Qt::Key_End, Qt::ControlModifier);
+        s.Type(pane, "typed");
         s.AnswerFile(s.Path("report"));  // no extension: the filter's is added
         s.Click(MainForm->SURTextSaveButton);
         const window_testing::ShownFileDialog& d = s.file_dialogs.back();
