@@ -1,9 +1,13 @@
 #include "ui/qt_components.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFile>
 #include <QLabel>
+#include <QMimeData>
 #include <QPalette>
 #include <QTreeView>
+#include <algorithm>
 
 #include "platform/file_image.h"
 #include "ui/message_box.h"
@@ -189,9 +193,141 @@ long Colour(const QColor& c) {
     return c.red() | (c.green() << 8) | (c.blue() << 16);
 }
 
+// What assistive tools see of a pane: its text, caret and selection, with offsets that are the
+// pane's byte positions, as one byte is one character here. It stands in for the component's
+// own, which counts the characters from the start of the text up to the caret at every repaint:
+// a twentieth of a second for each step of scrolling at the end of the longest report.
+class TextPaneAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+  public:
+    explicit TextPaneAccessible(TextPane* pane)
+        : QAccessibleWidget(pane, QAccessible::EditableText), pane_(pane) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Value ? FromBytes(pane_->Bytes()) : QAccessibleWidget::text(t);
+    }
+
+    void selection(int index, int* start, int* end) const override {
+        *start = *end = 0;
+        if (index != 0 || selectionCount() == 0) return;
+        *start = static_cast<int>(pane_->Send(Sci::SCI_GETSELECTIONSTART));
+        *end = static_cast<int>(pane_->Send(Sci::SCI_GETSELECTIONEND));
+    }
+    int selectionCount() const override {
+        return pane_->Send(Sci::SCI_GETSELECTIONSTART) != pane_->Send(Sci::SCI_GETSELECTIONEND);
+    }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int) override {
+        pane_->Send(Sci::SCI_SETEMPTYSELECTION, Position(cursorPosition()));
+    }
+    void setSelection(int, int start, int end) override {
+        pane_->Send(Sci::SCI_SETSEL, Position(start), static_cast<long>(Position(end)));
+    }
+    int cursorPosition() const override {
+        return static_cast<int>(pane_->Send(Sci::SCI_GETCURRENTPOS));
+    }
+    void setCursorPosition(int position) override {
+        pane_->Send(Sci::SCI_GOTOPOS, Position(position));
+    }
+
+    QString text(int start, int end) const override {
+        const unsigned long from = Position(start), to = Position(end);
+        if (to <= from) return {};
+        const auto* bytes = reinterpret_cast<const char*>(
+            pane_->Send(Sci::SCI_GETRANGEPOINTER, from, static_cast<long>(to - from)));
+        return QString::fromLatin1(bytes, static_cast<qsizetype>(to - from));
+    }
+    int characterCount() const override {
+        return static_cast<int>(pane_->Send(Sci::SCI_GETLENGTH));
+    }
+
+    QRect characterRect(int offset) const override {
+        const unsigned long at = Position(offset);
+        const long x = pane_->Send(Sci::SCI_POINTXFROMPOSITION, 0, static_cast<long>(at));
+        const long y = pane_->Send(Sci::SCI_POINTYFROMPOSITION, 0, static_cast<long>(at));
+        const long next = pane_->Send(Sci::SCI_POINTXFROMPOSITION, 0, static_cast<long>(at + 1));
+        const long line = pane_->Send(Sci::SCI_LINEFROMPOSITION, at);
+        const QRect rect(static_cast<int>(x), static_cast<int>(y),
+                         static_cast<int>(next > x ? next - x : 1),
+                         static_cast<int>(pane_->Send(Sci::SCI_TEXTHEIGHT, line)));
+        return QRect(pane_->viewport()->mapToGlobal(rect.topLeft()), rect.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        const QPoint p = pane_->viewport()->mapFromGlobal(point);
+        return static_cast<int>(pane_->Send(Sci::SCI_POSITIONFROMPOINTCLOSE,
+                                            static_cast<unsigned long>(std::max(p.x(), 0)),
+                                            std::max(p.y(), 0)));
+    }
+    void scrollToSubstring(int start, int end) override {
+        pane_->Send(Sci::SCI_SCROLLRANGE, Position(end), static_cast<long>(Position(start)));
+    }
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = *end = offset;
+        return {};
+    }
+
+  private:
+    // An offset as a position of the text, within it.
+    unsigned long Position(int offset) const {
+        const long size = pane_->Send(Sci::SCI_GETLENGTH);
+        return static_cast<unsigned long>(std::clamp<long>(offset, 0, size));
+    }
+
+    TextPane* pane_;
+};
+
+// Selected bytes, given out as text (the code point of each byte's number) when asked for.
+class SelectedBytes : public QMimeData {
+  public:
+    explicit SelectedBytes(QByteArray bytes) : bytes_(std::move(bytes)) {}
+
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+    bool hasFormat(const QString& format) const override {
+        return format == QLatin1String("text/plain");
+    }
+
+  protected:
+    QVariant retrieveData(const QString& format, QMetaType) const override {
+        if (!hasFormat(format)) return {};
+        return QString::fromLatin1(bytes_);
+    }
+
+  private:
+    QByteArray bytes_;
+};
+
+QAccessibleInterface* PaneAccessible(const QString& class_name, QObject* object) {
+    if (class_name != QLatin1String(TextPane::staticMetaObject.className())) return nullptr;
+    return new TextPaneAccessible(static_cast<TextPane*>(object));
+}
+
 }  // namespace
 
 TextPane::TextPane(QWidget* parent) : QsciScintillaBase(parent) {
+    static const bool accessible = (QAccessible::installFactory(PaneAccessible), true);
+    (void)accessible;
+    // Assistive tools hear of the caret and of every change of the text while they listen.
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this] {
+        if (!QAccessible::isActive()) return;
+        QAccessibleTextCursorEvent moved(this, static_cast<int>(Send(Sci::SCI_GETCURRENTPOS)));
+        QAccessible::updateAccessibility(&moved);
+    });
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char* text, int length) {
+                if (!QAccessible::isActive() || !text) return;
+                const QString changed = QString::fromLatin1(text, length);
+                if (type & Sci::SC_MOD_INSERTTEXT) {
+                    QAccessibleTextInsertEvent inserted(this, position, changed);
+                    QAccessible::updateAccessibility(&inserted);
+                } else if (type & Sci::SC_MOD_DELETETEXT) {
+                    QAccessibleTextRemoveEvent removed(this, position, changed);
+                    QAccessible::updateAccessibility(&removed);
+                }
+            });
+
     // A document without style bytes: nothing is ever styled, and a long report takes half the
     // memory and fills in half the time.
     const long document = Send(Sci::SCI_CREATEDOCUMENT, 0, Sci::SC_DOCUMENTOPTION_STYLES_NONE);
@@ -254,10 +390,7 @@ void TextPane::AppendBytes(std::string_view bytes) {
 
 void TextPane::Change(bool replace, std::string_view bytes) {
     // The logic's text is no edit of the user's: it is not recorded for undo, and the undo
-    // history before it no longer fits the text. No notification per change goes out while a
-    // whole report goes in.
-    const long events = Send(Sci::SCI_GETMODEVENTMASK);
-    Send(Sci::SCI_SETMODEVENTMASK, 0);
+    // history before it no longer fits the text.
     Send(Sci::SCI_SETUNDOCOLLECTION, 0);
     if (replace) {
         Send(Sci::SCI_CLEARALL);
@@ -266,7 +399,11 @@ void TextPane::Change(bool replace, std::string_view bytes) {
     SendScintilla(Sci::SCI_APPENDTEXT, static_cast<std::uintptr_t>(bytes.size()), bytes.data());
     Send(Sci::SCI_EMPTYUNDOBUFFER);
     Send(Sci::SCI_SETUNDOCOLLECTION, 1);
-    Send(Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(events));
+}
+
+QMimeData* TextPane::toMimeData(const QByteArray& text, bool rectangular) const {
+    if (rectangular) return QsciScintillaBase::toMimeData(text, rectangular);
+    return new SelectedBytes(text);
 }
 
 // Tab moves the focus on, as in a memo that does not take tabs.

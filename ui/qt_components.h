@@ -127,6 +127,9 @@ class TextPane : public QsciScintillaBase {
 
   protected:
     bool focusNextPrevChild(bool next) override;
+    // The selected text for the clipboard and for the X primary selection, which every change
+    // of the selection offers anew: made into text only when another program asks for it.
+    QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
 
   private:
     void Change(bool replace, std::string_view bytes);

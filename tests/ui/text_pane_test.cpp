@@ -1,8 +1,10 @@
 // The two text panes as a user meets them: 8-bit text byte for byte, tab stops every 8
 // characters, both scroll bars, the keys, undo and the clipboard, and the lines the logic adds
 // reaching the pane in one batch.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <cstdint>
@@ -184,6 +186,55 @@ class TextPaneTest : public QObject {
         s.Key(pane, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), MainForm->SURTextSaveButton);
         QCOMPARE(pane->Bytes(), before);
+    }
+
+    // Assistive tools read the text, the caret and the selection by byte positions; finding the
+    // caret costs nothing, also at the end of a long report, where a repaint of the pane then
+    // takes no longer than at its start.
+    void assistiveToolsSeeTheTextByBytePositions() {
+        WindowSession s;
+        ui::TextPane* pane = MainForm->SURMemo;
+        MainForm->PageControl->setCurrentWidget(MainForm->SURSheet);
+        Lines report(200000, "1.500000\t-2.500000\t0.500000\tUnknown_Mesh_0000abcd");
+        report.push_back("caf\xE9");
+        MainForm->SURLines->Assign(report);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(pane);
+        QVERIFY(accessible);
+        QAccessibleTextInterface* text = accessible->textInterface();
+        QVERIFY(text);
+        const int size = static_cast<int>(pane->Bytes().size());
+        QCOMPARE(text->characterCount(), size);
+        QCOMPARE(text->text(size - 5, size), QString::fromLatin1("caf\xE9\n"));
+        QCOMPARE(text->cursorPosition(), 0);
+        pane->setFocus();
+        s.Key(pane, Qt::Key_End, Qt::ControlModifier);
+        s.Key(pane, Qt::Key_Up);
+        s.Key(pane, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(text->cursorPosition(), size - 4);
+        QCOMPARE(text->selectionCount(), 1);
+        int start = 0, end = 0;
+        text->selection(0, &start, &end);
+        QCOMPARE(start, size - 5);
+        QCOMPARE(end, size - 4);
+
+        // The least of several rounds, so that another program on the machine does not count.
+        auto repaint = [pane] {
+            qint64 least = -1;
+            for (int round = 0; round < 5; ++round) {
+                QElapsedTimer timer;
+                timer.start();
+                for (int i = 0; i < 4; ++i) pane->viewport()->repaint();
+                const qint64 each = timer.nsecsElapsed() / 4;
+                if (least < 0 || each < least) least = each;
+            }
+            return least;
+        };
+        const qint64 at_end = repaint();
+        s.Key(pane, Qt::Key_Home, Qt::ControlModifier);
+        const qint64 at_start = repaint();
+        qInfo("a repaint of the pane takes %.2f ms with the caret at the end, %.2f ms at the start",
+              at_end / 1e6, at_start / 1e6);
+        QVERIFY2(at_end < 2 * at_start + 500000, "a repaint takes longer the farther the caret");
     }
 
     void copyAndPasteThroughTheClipboard() {
