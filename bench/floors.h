@@ -1,8 +1,9 @@
 // The least work that gives the same result as each measured operation, written directly
 // over the bytes of an image for well-formed inputs: one pass over the vertex bytes for the
-// model operations, snprintf of the same lines into one buffer for the listing and the
-// report, a copy of the image with the same arithmetic for the surface rewrite. Each floor
-// produces the whole result, so a benchmark can check once that the operation gave the same.
+// model operations (SSE2, four vertices at a time), the same lines written into one buffer by
+// std::to_chars for the listing and the report, and the report file written once, a copy of
+// the image with the same arithmetic for the surface rewrite. Each floor produces the whole
+// result, so a benchmark can check once that the operation gave the same.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@ struct TreeEntry {
 };
 
 // What a model pass leaves: the image, the pane's lines ('\n' after each), the bounds, the tree.
+// A kit keeps its outcome from run to run, so that the text's buffer is made once.
 struct ModelOutcome {
     std::string lines;
     BoundsRecord bounds{};
@@ -37,8 +39,9 @@ void FloorResize(Bytes& image, float fx, float fy, float fz, const MeshLibEntry*
 // The VMeshData listing of the section at `offset`.
 void FloorVMeshDataListing(const Bytes& image, std::uint32_t offset, std::string& out);
 
-// The surface report of `image` under `name`: the text as written ('\n' line ends), the
-// bounds' minima, maxima and extents, and the kind index that the report leaves selected.
+// The surface report of `image` under `name`: the text as the file holds it (a carriage return
+// and a line feed end each line), also written to "sur.txt" in FloorFolder(); the bounds'
+// minima, maxima and extents, and the kind index that the report leaves selected.
 struct SurfaceOutcome {
     std::string report;
     BoundsRecord bounds{};

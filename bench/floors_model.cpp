@@ -1,18 +1,18 @@
 // Model floors: one walk over the node records, one pass over each library's vertex bytes.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
+#include "floor_text.h"
 #include "floors.h"
 #include "partname/name_crc.h"
-#include "platform/format.h"
 #include "platform/little_endian.h"
 
 namespace bench {
 
-using platform::AppendFormat;
 using platform::LoadF32;
 using platform::LoadU16;
 using platform::LoadU32;
@@ -115,41 +115,79 @@ void Check(bool ok) {
     if (!ok) throw std::runtime_error("floor input is not finite");
 }
 
+// The vertex passes take x, y and z of a vertex in one SSE2 register (the fourth lane, the
+// normal's x, is left out of every result), four vertices at a time on their own registers.
+// A minimum is min(value, minimum): for equal values, -0.0 against 0.0 say, the end already
+// there stays, as in the operation, whose ends only change for a value beyond them.
+struct VertexPass {
+    __m128 lo[4], hi[4], bad[4];
+    VertexPass() {
+        for (int k = 0; k < 4; ++k) lo[k] = hi[k] = bad[k] = _mm_setzero_ps();
+    }
+    void Add(int k, __m128 c) {
+        lo[k] = _mm_min_ps(c, lo[k]);
+        hi[k] = _mm_max_ps(c, hi[k]);
+    }
+    // x, y and z of the whole pass; an operation would have stopped at a flagged value.
+    Box Finish() {
+        __m128 l = _mm_min_ps(_mm_min_ps(lo[0], lo[1]), _mm_min_ps(lo[2], lo[3]));
+        __m128 h = _mm_max_ps(_mm_max_ps(hi[0], hi[1]), _mm_max_ps(hi[2], hi[3]));
+        __m128 b = _mm_or_ps(_mm_or_ps(bad[0], bad[1]), _mm_or_ps(bad[2], bad[3]));
+        Check((_mm_movemask_ps(b) & 7) == 0);
+        float fl[4], fh[4];
+        _mm_storeu_ps(fl, l);
+        _mm_storeu_ps(fh, h);
+        Box box;
+        for (int a = 0; a < 3; ++a) box.mn[a] = fl[a], box.mx[a] = fh[a];
+        return box;
+    }
+};
+
 // The one pass: minima and maxima of x, y and z, both from 0; a NaN would stop the operation.
 Box Measure(const Bytes& image, std::uint32_t section) {
     std::uint32_t count;
     const std::uint8_t* p = image.data() + VertexStart(image, section, count);
-    Box b;
-    bool finite = true;
-    for (std::uint32_t v = 0; v < count; ++v, p += 32) {
-        for (int a = 0; a < 3; ++a) {
-            float c = LoadF32(p + 4 * a);
-            finite &= c == c;
-            b.mn[a] = c < b.mn[a] ? c : b.mn[a];
-            b.mx[a] = c > b.mx[a] ? c : b.mx[a];
+    VertexPass pass;
+    std::uint32_t v = 0;
+    for (; v + 4 <= count; v += 4, p += 128) {
+        for (int k = 0; k < 4; ++k) {
+            __m128 c = _mm_loadu_ps(reinterpret_cast<const float*>(p + 32 * k));
+            pass.bad[k] = _mm_or_ps(pass.bad[k], _mm_cmpunord_ps(c, c));
+            pass.Add(k, c);
         }
     }
-    Check(finite);
-    return b;
+    for (; v < count; ++v, p += 32) {
+        __m128 c = _mm_loadu_ps(reinterpret_cast<const float*>(p));
+        pass.bad[0] = _mm_or_ps(pass.bad[0], _mm_cmpunord_ps(c, c));
+        pass.Add(0, c);
+    }
+    return pass.Finish();
 }
 
-// Scaling and measuring in the same pass.
+// Scaling and measuring in the same pass: each product written back, the normal's x as it was.
 Box ScaleAndMeasure(Bytes& image, std::uint32_t section, const float f[3]) {
     std::uint32_t count;
     std::uint8_t* p = image.data() + VertexStart(image, section, count);
-    Box b;
-    bool finite = true;
-    for (std::uint32_t v = 0; v < count; ++v, p += 32) {
-        for (int a = 0; a < 3; ++a) {
-            float c = f[a] * LoadF32(p + 4 * a);
-            finite &= std::isfinite(c);
-            StoreF32(p + 4 * a, c);
-            b.mn[a] = c < b.mn[a] ? c : b.mn[a];
-            b.mx[a] = c > b.mx[a] ? c : b.mx[a];
-        }
+    const __m128 factors = _mm_setr_ps(f[0], f[1], f[2], 1.0f);
+    const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 largest = _mm_set1_ps(3.40282347e38f);
+    VertexPass pass;
+    auto one = [&](int k, std::uint8_t* at) {
+        float* q = reinterpret_cast<float*>(at);
+        __m128 c = _mm_loadu_ps(q);
+        __m128 s = _mm_mul_ps(c, factors);
+        // Not finite: beyond the largest float, or unordered with it.
+        pass.bad[k] = _mm_or_ps(pass.bad[k], _mm_cmpnle_ps(_mm_and_ps(s, magnitude), largest));
+        _mm_storeu_ps(q, _mm_or_ps(_mm_and_ps(xyz, s), _mm_andnot_ps(xyz, c)));
+        pass.Add(k, s);
+    };
+    std::uint32_t v = 0;
+    for (; v + 4 <= count; v += 4, p += 128) {
+        for (int k = 0; k < 4; ++k) one(k, p + 32 * k);
     }
-    Check(finite);
-    return b;
+    for (; v < count; ++v, p += 32) one(0, p);
+    return pass.Finish();
 }
 
 float Center(float mn, float mx) {
@@ -157,16 +195,15 @@ float Center(float mn, float mx) {
     return s != 0.0f ? s * 0.5f : s;
 }
 
-void Block(std::string& out, const float* f) {
-    AppendFormat(out, "Bounding box info :\n");
-    AppendFormat(out, "x1 %.6f\tx2 %.6f\n", f[0], f[1]);
-    AppendFormat(out, "y1 %.6f\ty2 %.6f\n", f[2], f[3]);
-    AppendFormat(out, "z1 %.6f\tz2 %.6f\n", f[4], f[5]);
-    AppendFormat(out, "Center :\n");
-    AppendFormat(out, "%.6f\t%.6f\t%.6f\n", f[6], f[7], f[8]);
-    AppendFormat(out, "Radius :\n");
-    AppendFormat(out, "%.6f\n", f[9]);
-    out.push_back('\n');
+void Block(FloorText& t, const float* f) {
+    t.Line() << "Bounding box info :\n";
+    t.Line() << "x1 " << F6{f[0]} << "\tx2 " << F6{f[1]} << '\n';
+    t.Line() << "y1 " << F6{f[2]} << "\ty2 " << F6{f[3]} << '\n';
+    t.Line() << "z1 " << F6{f[4]} << "\tz2 " << F6{f[5]} << '\n';
+    t.Line() << "Center :\n";
+    t.Line() << F6{f[6]} << '\t' << F6{f[7]} << '\t' << F6{f[8]} << '\n';
+    t.Line() << "Radius :\n";
+    t.Line() << F6{f[9]} << "\n\n";
 }
 
 int Entry(const MeshLibEntry* table, std::uint32_t id) {
@@ -178,13 +215,11 @@ int Entry(const MeshLibEntry* table, std::uint32_t id) {
 
 // The record's ten new floats from the box of its library, written in place; listed in `out`
 // when given.
-void Recalc(Bytes& image, std::uint32_t at, const Box& b, std::string* out) {
+void Recalc(Bytes& image, std::uint32_t at, const Box& b, FloorText* out) {
     if (out) {
         float old[10];
         for (int i = 0; i < 10; ++i) old[i] = LoadF32(&image[at + 20 + 4 * i]);
-        AppendFormat(*out, "Original Data\n");
-        AppendFormat(*out, "-------------\n");
-        out->push_back('\n');
+        out->Line() << "Original Data\n-------------\n\n";
         Block(*out, old);
     }
     float f[10];
@@ -202,11 +237,9 @@ void Recalc(Bytes& image, std::uint32_t at, const Box& b, std::string* out) {
     float q = r * 0.25f;
     f[9] = q + r;
     if (out) {
-        AppendFormat(*out, "New Data\n");
-        AppendFormat(*out, "--------\n");
-        out->push_back('\n');
+        out->Line() << "New Data\n--------\n\n";
         Block(*out, f);
-        AppendFormat(*out, "Hit Save button to finalise new values\n");
+        out->Line() << "Hit Save button to finalise new values\n";
     }
     for (int i = 0; i < 10; ++i) StoreF32(&image[at + 20 + 4 * i], f[i]);
 }
@@ -225,10 +258,10 @@ BoundsRecord Bounds(const Box& b) {
 
 // Every VMeshRef at depths 2 to 5 from the measured boxes, then the bounds of entry 0.
 void Finish(Bytes& image, const ModelWalk& walk, const MeshLibEntry* table,
-            const std::vector<Box>& boxes, ModelOutcome& out) {
+            const std::vector<Box>& boxes, FloorText& lines, ModelOutcome& out) {
     for (const Leaf& leaf : walk.leaves) {
         if (leaf.kind != Leaf::MeshRef) continue;
-        Recalc(image, leaf.data, boxes[Entry(table, LoadU32(&image[leaf.data + 4]))], &out.lines);
+        Recalc(image, leaf.data, boxes[Entry(table, LoadU32(&image[leaf.data + 4]))], &lines);
     }
     out.bounds = Bounds(boxes[0]);
 }
@@ -242,7 +275,8 @@ void FloorOpen(Bytes& image, ModelOutcome& out) {
     for (int e = 0; e < kMeshLibCount && e < walk.data_count; ++e) {
         boxes[e] = Measure(image, walk.table[e].offset);
     }
-    Finish(image, walk, walk.table, boxes, out);
+    FloorText lines(out.lines);
+    Finish(image, walk, walk.table, boxes, lines, out);
 }
 
 void FloorResize(Bytes& image, float fx, float fy, float fz, const MeshLibEntry* table,
@@ -276,51 +310,42 @@ void FloorResize(Bytes& image, float fx, float fy, float fz, const MeshLibEntry*
             if (s.first == table[e].offset) boxes[e] = s.second;
         }
     }
-    Finish(image, walk, table, boxes, out);
-    out.lines.push_back('\n');
-    AppendFormat(out.lines, "Resize Complete...\n");
-    AppendFormat(out.lines, "Hit Save button to finalise new values\n");
+    FloorText lines(out.lines);
+    Finish(image, walk, table, boxes, lines, out);
+    lines.Line() << "\nResize Complete...\nHit Save button to finalise new values\n";
 }
 
 void FloorVMeshDataListing(const Bytes& image, std::uint32_t at, std::string& out) {
     const std::uint8_t* p = image.data() + at;
     std::uint32_t meshes = LoadU16(p + 8), refs = LoadU16(p + 10), vertices = LoadU16(p + 14);
-    AppendFormat(out, "VMeshData Section\n");
-    AppendFormat(out, "-----------------\n");
-    out.push_back('\n');
-    AppendFormat(out, "VMeshData header:\n");
-    AppendFormat(out, "Unknown1        : 0x%08X\t(always 0x00000001)\n", LoadU32(p));
-    AppendFormat(out, "Unknown2        : 0x%08X\t(always 0x00000004)\n", LoadU32(p + 4));
-    AppendFormat(out, "no_meshes       : %d\n", meshes);
-    AppendFormat(out, "no_ref_vertices : %d\n", refs);
-    AppendFormat(out, "fvf             : 0x%04X\t(always 0x0112)\n", LoadU16(p + 12));
-    AppendFormat(out, "no_vertices     : %d\n", vertices);
-    out.push_back('\n');
-    AppendFormat(out, "Mesh headers :\n");
-    out.push_back('\n');
+    FloorText t(out);
+    t.Line() << "VMeshData Section\n-----------------\n\nVMeshData header:\n";
+    t.Line() << "Unknown1        : 0x" << X{LoadU32(p), 8} << "\t(always 0x00000001)\n";
+    t.Line() << "Unknown2        : 0x" << X{LoadU32(p + 4), 8} << "\t(always 0x00000004)\n";
+    t.Line() << "no_meshes       : " << U{meshes} << '\n';
+    t.Line() << "no_ref_vertices : " << U{refs} << '\n';
+    t.Line() << "fvf             : 0x" << X{LoadU16(p + 12), 4} << "\t(always 0x0112)\n";
+    t.Line() << "no_vertices     : " << U{vertices} << "\n\nMesh headers :\n\n";
     p += 16;
     for (std::uint32_t m = 0; m < meshes; ++m, p += 12) {
-        AppendFormat(out, "material_id     : 0x%08X\n", LoadU32(p));
-        AppendFormat(out, "start_vertex    : %d\n", LoadU16(p + 4));
-        AppendFormat(out, "end_vertex      : %d\n", LoadU16(p + 6));
-        AppendFormat(out, "no_ref_vertices : %d\n", LoadU16(p + 8));
-        AppendFormat(out, "padding         : 0x%04X\t(always 0x00CC)\n", LoadU16(p + 10));
-        out.push_back('\n');
+        t.Line() << "material_id     : 0x" << X{LoadU32(p), 8} << '\n';
+        t.Line() << "start_vertex    : " << U{LoadU16(p + 4)} << '\n';
+        t.Line() << "end_vertex      : " << U{LoadU16(p + 6)} << '\n';
+        t.Line() << "no_ref_vertices : " << U{LoadU16(p + 8)} << '\n';
+        t.Line() << "padding         : 0x" << X{LoadU16(p + 10), 4} << "\t(always 0x00CC)\n\n";
     }
-    AppendFormat(out, "Triangles :\n");
-    out.push_back('\n');
-    AppendFormat(out, "Vertex 0\tVertex 1\tVertex 2\n");
-    for (std::uint32_t t = 0; t < refs / 3; ++t, p += 6) {
-        AppendFormat(out, "%d\t\t%d\t\t%d\t\t\n", LoadU16(p), LoadU16(p + 2), LoadU16(p + 4));
+    t.Line() << "Triangles :\n\nVertex 0\tVertex 1\tVertex 2\n";
+    for (std::uint32_t k = 0; k < refs / 3; ++k, p += 6) {
+        t.Line() << U{LoadU16(p)} << "\t\t" << U{LoadU16(p + 2)} << "\t\t" << U{LoadU16(p + 4)}
+                 << "\t\t\n";
     }
-    out.push_back('\n');
-    AppendFormat(out, "Vertices :\n");
-    out.push_back('\n');
-    AppendFormat(out, "Vertex X\tVertex Y\tVertex Z\tnormal X\tnormal Y\tnormal Z\tu\t\tv\n");
+    t.Line() << "\nVertices :\n\n"
+             << "Vertex X\tVertex Y\tVertex Z\tnormal X\tnormal Y\tnormal Z\tu\t\tv\n";
     for (std::uint32_t v = 0; v < vertices; ++v, p += 32) {
-        AppendFormat(out, "%f\t%f\t%f\t%f\t%f\t%f\t%f\t%f\n", LoadF32(p), LoadF32(p + 4),
-                     LoadF32(p + 8), LoadF32(p + 12), LoadF32(p + 16), LoadF32(p + 20),
-                     LoadF32(p + 24), LoadF32(p + 28));
+        t.Line() << F6{LoadF32(p)} << '\t' << F6{LoadF32(p + 4)} << '\t' << F6{LoadF32(p + 8)}
+                 << '\t' << F6{LoadF32(p + 12)} << '\t' << F6{LoadF32(p + 16)} << '\t'
+                 << F6{LoadF32(p + 20)} << '\t' << F6{LoadF32(p + 24)} << '\t'
+                 << F6{LoadF32(p + 28)} << '\n';
     }
 }
 

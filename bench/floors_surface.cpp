@@ -1,20 +1,21 @@
-// Surface floors: the report's lines by snprintf into one buffer, and the rewrite as one copy
-// of the image with the arithmetic done on the way.
+// Surface floors: the report's lines into one buffer, as the file holds them, and that file;
+// the rewrite as one copy of the image with the arithmetic done on the way.
 #include <strings.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 
+#include "floor_text.h"
 #include "floors.h"
+#include "harness.h"
 #include "partname/name_crc.h"
-#include "platform/format.h"
 #include "platform/little_endian.h"
 #include "sur/sur_state.h"
 
 namespace bench {
 
-using platform::AppendFormat;
 using platform::LoadF32;
 using platform::LoadU16;
 using platform::LoadU32;
@@ -28,11 +29,19 @@ const CNameCRC& Registry() {
     return registry;
 }
 
-// The registry name of `id` into `buf`.
-const char* NameOf(std::uint32_t id, char (&buf)[32]) {
-    if (const char* known = Registry().KnownName(id)) return known;
-    std::snprintf(buf, sizeof buf, "Unknown_Mesh_%08x", id);
-    return buf;
+// The registry name of `id`, a table name or "Unknown_Mesh_%08x".
+void Name(FloorText& t, std::uint32_t id) {
+    if (const char* known = Registry().KnownName(id)) {
+        t << known;
+    } else {
+        t << "Unknown_Mesh_" << x8{id};
+    }
+}
+
+// Only a table name can hold "Hp": the fallback's digits are lower case.
+bool HpName(std::uint32_t id) {
+    const char* known = Registry().KnownName(id);
+    return known && std::strstr(known, "Hp");
 }
 
 bool TagIs(const std::uint8_t* p, std::size_t avail, const char* lit) {
@@ -41,10 +50,18 @@ bool TagIs(const std::uint8_t* p, std::size_t avail, const char* lit) {
     return strncasecmp(tag, lit, 4) == 0;
 }
 
-std::string TagText(const std::uint8_t* p) {
-    char tag[5] = {};
-    std::memcpy(tag, p, 4);
-    return tag;
+// A tag as the report prints it: up to 4 bytes, to the first zero.
+std::string_view TagText(const std::uint8_t* p) {
+    const void* zero = std::memchr(p, 0, 4);
+    return {reinterpret_cast<const char*>(p),
+            zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - p) : 4u};
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = f && std::fclose(f) == 0 && ok;
+    if (!ok) throw std::runtime_error("floor cannot write " + path);
 }
 
 int SignedBits(std::uint32_t v, int bits) {
@@ -53,95 +70,79 @@ int SignedBits(std::uint32_t v, int bits) {
     return static_cast<int>(v ^ sign) - static_cast<int>(sign);
 }
 
-}  // namespace
-
-void FloorSurfaceReport(const Bytes& image, const std::string& name, int kind,
-                        const BoundsRecord& before, SurfaceOutcome& result) {
-    result.report.clear();
-    result.bounds = before;
-    result.kind = kind;
+// The blocks after the header: hpid blocks and part blocks, to the end of the image.
+void Parts(FloorText& t, const std::uint8_t* base, std::uint32_t size, SurfaceOutcome& result) {
     BoundsRecord& sb = result.bounds;
-    sb.xMin = sb.xMax = sb.yMin = sb.yMax = sb.zMin = sb.zMax = 0.0f;
-    std::string& out = result.report;
-    char nb[32];
-    AppendFormat(out, "File : %s\n\n", name.c_str());
-    const std::uint8_t* base = image.data();
-    const std::uint32_t size = static_cast<std::uint32_t>(image.size());
-    if (!TagIs(base, size, "vers")) return;
-    AppendFormat(out, "SurHeader :\n");
-    AppendFormat(out, "\"%s\" %3.2f\n\n", TagText(base).c_str(), LoadF32(base + 4));
     std::uint32_t pos = 8;
     while (pos < size) {
         const std::uint8_t* p = base + pos;
         if (TagIs(p, size - pos, "hpid")) {
             std::uint32_t n = LoadU32(p + 4);
-            AppendFormat(out, "\nHPID_Header :\n");
-            AppendFormat(out, "tag      : \"%s\"\n", TagText(p).c_str());
-            AppendFormat(out, "noBlocks : %d\n\n", n);
-            AppendFormat(out, "HPID_data_block :\n");
+            t.Line() << "\r\nHPID_Header :\r\ntag      : \"" << TagText(p)
+                     << "\"\r\nnoBlocks : " << I{static_cast<std::int32_t>(n)}
+                     << "\r\n\r\nHPID_data_block :\r\n";
             p += 8;
             for (std::uint32_t i = 0; i < n; ++i, p += 4) {
                 std::uint32_t id = LoadU32(p);
-                AppendFormat(out, "0x%08X  - \"%s\"\n", id, NameOf(id, nb));
+                t.Line() << "0x" << X{id, 8} << "  - \"";
+                Name(t, id);
+                t << "\"\r\n";
             }
-            AppendFormat(out, "\n");
+            t.Line() << "\r\n";
             pos = static_cast<std::uint32_t>(p - base);
             continue;
         }
         std::uint32_t id = LoadU32(p), type = LoadU32(p + 4);
-        AppendFormat(out, "IDHeader :\n");
-        AppendFormat(out, "crc_id : 0x%08X  - \"%s\"\n", id, NameOf(id, nb));
+        t.Line() << "IDHeader :\r\ncrc_id : 0x" << X{id, 8} << "  - \"";
+        Name(t, id);
+        t << "\"\r\n";
         static const char* const kKinds[] = {"2  - Scenery", "3  - Equip/Ammo/Damage Section",
                                              "4  - Ship/Station"};
         if (type >= 2 && type <= 4) {
-            AppendFormat(out, "type   : %s\n\n", kKinds[type - 2]);
+            t.Line() << "type   : " << kKinds[type - 2] << "\r\n\r\n";
             if (result.kind == -1) result.kind = static_cast<int>(type) - 2;
         } else {
-            AppendFormat(out, "type   : Unknown\n\n");
+            t.Line() << "type   : Unknown\r\n\r\n";
         }
         p += 8;
         if (TagIs(p, 4, "!fxd")) {
-            AppendFormat(out, "IDHeader_B :\n");
-            AppendFormat(out, "tag : \"%s\"\n\n", TagText(p).c_str());
+            t.Line() << "IDHeader_B :\r\ntag : \"" << TagText(p) << "\"\r\n\r\n";
             p += 4;
         }
-        AppendFormat(out, "exts_part (bounding box) :\n");
-        AppendFormat(out, "tag  : \"%s\"\n", TagText(p).c_str());
-        AppendFormat(out, "xMin : %f\tyMin : %f\tzMin : %f\n", LoadF32(p + 4), LoadF32(p + 8),
-                     LoadF32(p + 12));
-        AppendFormat(out, "xMax :  %f\tyMax :  %f\tzMax :  %f\n\n", LoadF32(p + 16),
-                     LoadF32(p + 20), LoadF32(p + 24));
+        t.Line() << "exts_part (bounding box) :\r\ntag  : \"" << TagText(p) << "\"\r\n";
+        t.Line() << "xMin : " << F6{LoadF32(p + 4)} << "\tyMin : " << F6{LoadF32(p + 8)}
+                 << "\tzMin : " << F6{LoadF32(p + 12)} << "\r\n";
+        t.Line() << "xMax :  " << F6{LoadF32(p + 16)} << "\tyMax :  " << F6{LoadF32(p + 20)}
+                 << "\tzMax :  " << F6{LoadF32(p + 24)} << "\r\n\r\n";
         p += 28;
         std::uint32_t offset1 = LoadU16(p + 4);
-        AppendFormat(out, "Surface header :\n");
-        AppendFormat(out, "tag     :\"%s\"\n", TagText(p).c_str());
-        AppendFormat(out, "Offset1 : 0x%04X   (%d) - Offset to next component of HPID\n", offset1,
-                     offset1);
-        AppendFormat(out, "Padding : 0x%04X   - Always 0\n\n", LoadU16(p + 6));
+        t.Line() << "Surface header :\r\ntag     :\"" << TagText(p) << "\"\r\n";
+        t.Line() << "Offset1 : 0x" << X{offset1, 4} << "   (" << U{offset1}
+                 << ") - Offset to next component of HPID\r\n";
+        t.Line() << "Padding : 0x" << X{LoadU16(p + 6), 4} << "   - Always 0\r\n\r\n";
         p += 8;
         std::uint32_t start = static_cast<std::uint32_t>(p - base);
         std::uint32_t end = start + offset1 > size ? size : start + offset1;
-        AppendFormat(out, "Surface      :\n");
-        AppendFormat(out, "CenterX      : %f\t CenterY : %f\t CenterZ : %f\n", LoadF32(p),
-                     LoadF32(p + 4), LoadF32(p + 8));
-        AppendFormat(out, "InertiaX     : %f\t InertiaY : %f\t InertiaZ : %f\n", LoadF32(p + 12),
-                     LoadF32(p + 16), LoadF32(p + 20));
-        AppendFormat(out, "Radius       : %f\n", LoadF32(p + 24));
+        t.Line() << "Surface      :\r\n";
+        t.Line() << "CenterX      : " << F6{LoadF32(p)} << "\t CenterY : " << F6{LoadF32(p + 4)}
+                 << "\t CenterZ : " << F6{LoadF32(p + 8)} << "\r\n";
+        t.Line() << "InertiaX     : " << F6{LoadF32(p + 12)}
+                 << "\t InertiaY : " << F6{LoadF32(p + 16)}
+                 << "\t InertiaZ : " << F6{LoadF32(p + 20)} << "\r\n";
+        t.Line() << "Radius       : " << F6{LoadF32(p + 24)} << "\r\n";
         std::uint8_t ub = p[28];
-        char bin[9];
+        char bin[8];
         for (int i = 0; i < 8; ++i) bin[i] = (ub >> (7 - i)) & 1 ? '1' : '0';
-        bin[8] = 0;
-        AppendFormat(out, "unknown byte : 0x%02X             - (%d decimal %s binary)\n", ub, ub,
-                     bin);
+        t.Line() << "unknown byte : 0x" << X{ub, 2} << "             - (" << U{ub} << " decimal "
+                 << std::string_view(bin, 8) << " binary)\r\n";
         std::uint32_t o1b = LoadU16(p + 29);
-        AppendFormat(out,
-                     "Offset1b     : 0x%04X   (%d) - always identical to surface_header.offset1\n",
-                     o1b, o1b);
-        AppendFormat(out, "padding byte : 0x%02X             - Always 0\n", p[31]);
+        t.Line() << "Offset1b     : 0x" << X{o1b, 4} << "   (" << U{o1b}
+                 << ") - always identical to surface_header.offset1\r\n";
+        t.Line() << "padding byte : 0x" << X{p[31], 2} << "             - Always 0\r\n";
         std::uint32_t offset2 = LoadU32(p + 32);
-        AppendFormat(out, "Offset2      : 0x%08X       - Offset to bit header\n", offset2);
-        AppendFormat(out, "Padding3     : 0x%08X\t0x%08X\t0x%08X    - Always 0\n\n",
-                     LoadU32(p + 36), LoadU32(p + 40), LoadU32(p + 44));
+        t.Line() << "Offset2      : 0x" << X{offset2, 8} << "       - Offset to bit header\r\n";
+        t.Line() << "Padding3     : 0x" << X{LoadU32(p + 36), 8} << "\t0x" << X{LoadU32(p + 40), 8}
+                 << "\t0x" << X{LoadU32(p + 44), 8} << "    - Always 0\r\n\r\n";
         p += 48;
         std::uint32_t bits_start = start + offset2;
         std::uint32_t vertex_start = static_cast<std::uint32_t>(p - base) + LoadU32(p);
@@ -149,53 +150,48 @@ void FloorSurfaceReport(const Bytes& image, const std::string& name, int kind,
         p += 16;
         while (static_cast<std::uint32_t>(p - base) < vertex_start) {
             std::uint32_t o3 = LoadU32(header);
-            AppendFormat(out, "Triangle group header :\n");
-            AppendFormat(out, "Offset3      : 0x%08X    - (%d) Offset to vertex buffer\n", o3, o3);
+            t.Line() << "Triangle group header :\r\nOffset3      : 0x" << X{o3, 8} << "    - ("
+                     << I{static_cast<std::int32_t>(o3)} << ") Offset to vertex buffer\r\n";
             std::uint32_t tid = LoadU32(header + 4);
-            AppendFormat(out, "TriangleID   : 0x%08X    - \"%s\"\n", tid, NameOf(tid, nb));
+            t.Line() << "TriangleID   : 0x" << X{tid, 8} << "    - \"";
+            Name(t, tid);
+            t << "\"\r\n";
             std::uint8_t prim = header[8];
             if (prim == 4) {
-                AppendFormat(out,
-                             "type         : 4             - Primitive = D3DPT_TRIANGLELIST\n");
+                t.Line() << "type         : 4             - Primitive = D3DPT_TRIANGLELIST\r\n";
             } else if (prim == 5) {
-                AppendFormat(out,
-                             "type         : 5             - Primitive = D3DPT_TRIANGLESTRIP\n");
+                t.Line() << "type         : 5             - Primitive = D3DPT_TRIANGLESTRIP\r\n";
             } else {
-                AppendFormat(out, "type         : ?             - Unknown Primitive\n");
+                t.Line() << "type         : ?             - Unknown Primitive\r\n";
             }
-            AppendFormat(out, "no_ref_verts : %d\n", LoadU16(header + 9));
-            AppendFormat(out, "Padding4     : 0x%02X\n", header[11]);
+            t.Line() << "no_ref_verts : " << U{LoadU16(header + 9)} << "\r\nPadding4     : 0x"
+                     << X{header[11], 2} << "\r\n";
             std::uint32_t count = LoadU32(header + 12);
-            AppendFormat(out, "Tricount     : %d\t     - No of triangles in group (0 -> n-1)\n\n",
-                         count);
-            AppendFormat(out, "Triangle list :\n");
-            AppendFormat(
-                out,
-                "Number\tOpp "
-                "Tri\tFlag\tVert1\tOffset1\tFlags1\tVert2\tOffset2\tFlag2\tVert3\tOffset3\tFlag3"
-                "\n");
-            for (std::uint32_t t = 0; t < count; ++t, p += 16) {
+            t.Line() << "Tricount     : " << I{static_cast<std::int32_t>(count)}
+                     << "\t     - No of triangles in group (0 -> n-1)\r\n\r\n";
+            t.Line() << "Triangle list :\r\nNumber\tOpp Tri\tFlag\tVert1\tOffset1\tFlags1\t"
+                     << "Vert2\tOffset2\tFlag2\tVert3\tOffset3\tFlag3\r\n";
+            for (std::uint32_t k = 0; k < count; ++k, p += 16) {
                 std::uint32_t w = LoadU32(p);
                 std::uint32_t a = LoadU16(p + 6), b = LoadU16(p + 10), c = LoadU16(p + 14);
-                AppendFormat(out, "%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\n", w & 0xFFF,
-                             (w >> 12) & 0xFFF, w >> 24, LoadU16(p + 4), SignedBits(a, 15),
-                             -static_cast<int>(a >> 15), LoadU16(p + 8), SignedBits(b, 15),
-                             -static_cast<int>(b >> 15), LoadU16(p + 12), SignedBits(c, 15),
-                             -static_cast<int>(c >> 15));
+                t.Line() << U{w & 0xFFF} << '\t' << U{(w >> 12) & 0xFFF} << '\t' << U{w >> 24}
+                         << '\t' << U{LoadU16(p + 4)} << '\t' << I{SignedBits(a, 15)} << '\t'
+                         << I{-static_cast<int>(a >> 15)} << '\t' << U{LoadU16(p + 8)} << '\t'
+                         << I{SignedBits(b, 15)} << '\t' << I{-static_cast<int>(b >> 15)} << '\t'
+                         << U{LoadU16(p + 12)} << '\t' << I{SignedBits(c, 15)} << '\t'
+                         << I{-static_cast<int>(c >> 15)} << "\r\n";
             }
-            AppendFormat(out, "\n");
+            t.Line() << "\r\n";
             if (static_cast<std::uint32_t>(p - base) < vertex_start) {
                 header = p;
                 p += 16;
             }
         }
-        AppendFormat(out, "Vertex list :\n");
-        AppendFormat(out, "No\tVertex X\tVertex Y\tVertex Z\tMesh ID\n");
-        for (int v = 0; static_cast<std::uint32_t>(p - base) < bits_start; ++v, p += 16) {
+        t.Line() << "Vertex list :\r\nNo\tVertex X\tVertex Y\tVertex Z\tMesh ID\r\n";
+        for (std::uint32_t v = 0; static_cast<std::uint32_t>(p - base) < bits_start; ++v, p += 16) {
             float x = LoadF32(p), y = LoadF32(p + 4), z = LoadF32(p + 8);
             std::uint32_t mesh = LoadU32(p + 12);
-            const char* mname = NameOf(mesh, nb);
-            if (mesh != ExtraHpID && !std::strstr(mname, "Hp")) {
+            if (mesh != ExtraHpID && !HpName(mesh)) {
                 float c[3] = {x, y, z};
                 float* mm = &sb.xMin;
                 for (int k = 0; k < 3; ++k) {
@@ -206,21 +202,46 @@ void FloorSurfaceReport(const Bytes& image, const std::string& name, int kind,
                     }
                 }
             }
-            AppendFormat(out, "%d\t%f\t%f\t%f\t%s\n", v, x, y, z, mname);
+            t.Line() << U{v} << '\t' << F6{x} << '\t' << F6{y} << '\t' << F6{z} << '\t';
+            Name(t, mesh);
+            t << "\r\n";
         }
-        AppendFormat(out, "\n");
+        t.Line() << "\r\n";
         sb.xExtent = std::fabs(sb.xMin) + sb.xMax;
         sb.yExtent = std::fabs(sb.yMin) + sb.yMax;
         sb.zExtent = std::fabs(sb.zMin) + sb.zMax;
-        AppendFormat(out, "Bits section :\n");
-        AppendFormat(out, "Sibling\tTriangles\tCenter X\tCenter Y\tCenter Z\tRadius\t\tUnknown\n");
+        t.Line() << "Bits section :\r\n"
+                 << "Sibling\tTriangles\tCenter X\tCenter Y\tCenter Z\tRadius\t\tUnknown\r\n";
         for (; static_cast<std::uint32_t>(p - base) < end; p += 28) {
-            AppendFormat(out, "%d\t%d\t\t%f\t%f\t%f\t%f\t0x%08X\n", static_cast<int>(LoadU32(p)),
-                         static_cast<int>(LoadU32(p + 4)), LoadF32(p + 8), LoadF32(p + 12),
-                         LoadF32(p + 16), LoadF32(p + 20), LoadU32(p + 24));
+            t.Line() << I{static_cast<std::int32_t>(LoadU32(p))} << '\t'
+                     << I{static_cast<std::int32_t>(LoadU32(p + 4))} << "\t\t" << F6{LoadF32(p + 8)}
+                     << '\t' << F6{LoadF32(p + 12)} << '\t' << F6{LoadF32(p + 16)} << '\t'
+                     << F6{LoadF32(p + 20)} << "\t0x" << X{LoadU32(p + 24), 8} << "\r\n";
         }
         pos = static_cast<std::uint32_t>(p - base);
     }
+}
+
+}  // namespace
+
+void FloorSurfaceReport(const Bytes& image, const std::string& name, int kind,
+                        const BoundsRecord& before, SurfaceOutcome& result) {
+    result.bounds = before;
+    result.kind = kind;
+    BoundsRecord& sb = result.bounds;
+    sb.xMin = sb.xMax = sb.yMin = sb.yMax = sb.zMin = sb.zMax = 0.0f;
+    const std::uint8_t* base = image.data();
+    const std::uint32_t size = static_cast<std::uint32_t>(image.size());
+    {
+        FloorText t(result.report);
+        t.Line() << "File : " << name << "\r\n\r\n";
+        if (TagIs(base, size, "vers")) {
+            t.Line() << "SurHeader :\r\n\"" << TagText(base) << "\" " << F2{LoadF32(base + 4)}
+                     << "\r\n\r\n";
+            Parts(t, base, size, result);
+        }
+    }
+    WriteFile(FloorFolder() + "sur.txt", result.report);
 }
 
 namespace {
@@ -228,12 +249,11 @@ namespace {
 struct Rewriter {
     const RewriteInput& in;
     Bytes& out;
-    char nb[32];
 
     std::uint32_t Hull(std::uint32_t id) {
         if (!in.make_root || id == RootID || id == ExtraHpID) return id;
         if (id != 0 && id <= 0xFFFF) return id;
-        return std::strstr(NameOf(id, nb), "Hp") ? id : RootID;
+        return HpName(id) ? id : RootID;
     }
     void Put(const std::uint8_t* p, std::size_t n) { out.insert(out.end(), p, p + n); }
     std::uint8_t* Take(const std::uint8_t* p, std::size_t n) {
@@ -253,7 +273,7 @@ void FloorSurfaceRewrite(const Bytes& image, const RewriteInput& in, const Bound
                          Bytes& rewritten, SurfaceOutcome& result) {
     rewritten.clear();
     rewritten.reserve(image.size() + 64);
-    Rewriter w{in, rewritten, {}};
+    Rewriter w{in, rewritten};
     const std::uint8_t* base = image.data();
     const std::uint32_t size = static_cast<std::uint32_t>(image.size());
     const float f[3] = {in.fx, in.fy, in.fz};

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <utility>
@@ -167,12 +168,41 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     return s;
 }
 
+namespace {
+
+// Made on first use, removed at the end of the program.
+class RunFolder {
+  public:
+    RunFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tessaline-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::perror("tessaline bench: no temporary folder");
+            std::exit(1);
+        }
+        path = pattern + "/";
+        std::filesystem::create_directory(path + "floor");
+    }
+    ~RunFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string path;
+};
+
+const RunFolder& TheRunFolder() {
+    static const RunFolder folder;
+    return folder;
+}
+
+}  // namespace
+
 const std::string& ReportFolder() {
-    static const std::string folder = [] {
-        auto dir = std::filesystem::temp_directory_path() / "tessaline-bench";
-        std::filesystem::create_directories(dir);
-        return dir.string() + "/";
-    }();
+    return TheRunFolder().path;
+}
+
+const std::string& FloorFolder() {
+    static const std::string folder = ReportFolder() + "floor/";
     return folder;
 }
 
@@ -185,12 +215,12 @@ std::string ReadReport() {
     }
 }
 
-std::string TextMode(const std::string& s) {
+std::string LineFeeds(const std::string& s) {
     std::string out;
-    out.reserve(s.size() + s.size() / 16);
-    for (char c : s) {
-        if (c == '\n') out += '\r';
-        out += c;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
+        out += s[i];
     }
     return out;
 }

@@ -67,12 +67,14 @@ bool FirstRun(const std::string& benchmark);
 // Runs the registered benchmarks and prints the ratio summary; returns the exit code.
 int RunAll(int argc, char** argv);
 
-// A folder of the benchmarks' own, where the surface report goes.
+// A fresh temporary folder of this run of the program, where the operations' surface report
+// goes; removed when the program ends. The floors write theirs in a folder inside it.
 const std::string& ReportFolder();
-// The report file written there, or a note that there is none.
+const std::string& FloorFolder();
+// The report file written there by the operations, or a note that there is none.
 std::string ReadReport();
-// The report as text mode writes it: "\r\n" for every '\n'.
-std::string TextMode(const std::string& s);
+// A text that text mode wrote, "\r\n" for every '\n', back as it was.
+std::string LineFeeds(const std::string& s);
 // The lines of a text whose lines end in '\n'.
 std::vector<std::string> SplitLines(const std::string& s);
 

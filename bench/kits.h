@@ -17,7 +17,7 @@ struct OpenKit {
     ModelOutcome out;
     void Prepare() {
         image = TheModel().image;
-        out = ModelOutcome{};
+        out.tree.clear();
     }
     void Run() { FloorOpen(image, out); }
 };
@@ -25,14 +25,14 @@ struct OpenKit {
 // The listing of the limit model's first library.
 struct ListingKit {
     std::string out;
-    void Prepare() { out.clear(); }
+    void Prepare() {}
     void Run() { FloorVMeshDataListing(TheModel().image, TheModel().first_library_data, out); }
 };
 
 // The report of the limit surface, with no kind chosen and zero bounds before.
 struct ReportKit {
     SurfaceOutcome out;
-    void Prepare() { out = SurfaceOutcome{}; }
+    void Prepare() {}
     void Run() { FloorSurfaceReport(TheSurface(), kSurfacePath, -1, BoundsRecord{}, out); }
 };
 

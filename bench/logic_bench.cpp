@@ -130,7 +130,7 @@ struct ResizeKit {
     ModelOutcome out;
     void Prepare() {
         image = OpenedModel().image;
-        out = ModelOutcome{};
+        out.tree.clear();
     }
     void Run() { FloorResize(image, kFx, kFy, kFz, OpenedModel().table, out); }
 };
@@ -194,9 +194,8 @@ void Listing(benchmark::State& state) {
 void CompareSurface(const std::string& state, const LogicEnvironment& env,
                     const SurfaceOutcome& floor) {
     std::string report = ReadReport();
-    if (report != TextMode(floor.report))
-        Mismatch(state, "sur.txt " + FirstDifference(report, TextMode(floor.report)));
-    if (env.sur_memo.lines != SplitLines(floor.report)) Mismatch(state, "SURMemo lines");
+    if (report != floor.report) Mismatch(state, "sur.txt " + FirstDifference(report, floor.report));
+    if (env.sur_memo.lines != SplitLines(LineFeeds(floor.report))) Mismatch(state, "SURMemo lines");
     if (std::memcmp(&SurfaceBounds, &floor.bounds, sizeof SurfaceBounds) != 0)
         Mismatch(state, "SurfaceBounds");
     if (env.surface_dialog.kind != floor.kind) Mismatch(state, "kind preselection");
@@ -271,7 +270,7 @@ const SurfaceOpened& OpenedSurface() {
 struct RewriteKit {
     Bytes rewritten;
     SurfaceOutcome out;
-    void Prepare() { out = SurfaceOutcome{}; }
+    void Prepare() {}
     void Run() {
         FloorSurfaceRewrite(Surface(), RewriteSettings(), OpenedSurface().bounds, rewritten, out);
     }

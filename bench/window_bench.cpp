@@ -9,11 +9,11 @@
 #include "cmp/cmp_state.h"
 #include "cmp/load_pass.h"
 #include "cmp/mesh_library_scan.h"
+#include "floor_text.h"
 #include "floors.h"
 #include "harness.h"
 #include "kits.h"
 #include "platform/file_names.h"
-#include "platform/format.h"
 #include "sur/sur_state.h"
 #include "sur/surface_report.h"
 #include "ui/batching.h"
@@ -80,9 +80,10 @@ const std::vector<Node>& ModelNodes() {
 
 struct TreeKit {
     std::string out;
-    void Prepare() { out.clear(); }
+    void Prepare() {}
     void Run() {
-        for (const Node& n : ModelNodes()) platform::AppendFormat(out, "%s\n", n.text.c_str());
+        FloorText t(out);
+        for (const Node& n : ModelNodes()) t.Line() << n.text << '\n';
     }
 };
 
@@ -208,8 +209,8 @@ void SurfacePane(benchmark::State& state) {
     static std::string label;
     if (FirstRun("Window/SurfacePane")) {
         std::string pane = PaneText(MainForm->SURMemo);
-        if (pane != floor.out.report)
-            Mismatch("Window/SurfacePane", "pane " + FirstDifference(pane, floor.out.report));
+        const std::string report = LineFeeds(floor.out.report);
+        if (pane != report) Mismatch("Window/SurfacePane", "pane " + FirstDifference(pane, report));
         Hash h;
         h.Add(pane);
         label = "hash " + h.Hex();
@@ -231,10 +232,10 @@ int main(int argc, char** argv) {
     MainForm->show();
     bench::Settle();
     using namespace bench;
-    RegisterPair("Window/Tree", 3.0, Tree, FloorBenchmark<TreeKit>);
-    RegisterPair("Window/Open", 3.0, Open, FloorBenchmark<OpenKit>);
-    RegisterPair("Window/ModelPane", 3.0, ModelPane, FloorBenchmark<ListingKit>);
-    RegisterPair("Window/SurfacePane", 3.0, SurfacePane, FloorBenchmark<ReportKit>);
+    RegisterPair("Window/Tree", 2.5, Tree, FloorBenchmark<TreeKit>);
+    RegisterPair("Window/Open", 2.5, Open, FloorBenchmark<OpenKit>);
+    RegisterPair("Window/ModelPane", 2.5, ModelPane, FloorBenchmark<ListingKit>);
+    RegisterPair("Window/SurfacePane", 2.5, SurfacePane, FloorBenchmark<ReportKit>);
     int rc = bench::RunAll(argc, argv);
     ui::DestroyForms();
     return rc;

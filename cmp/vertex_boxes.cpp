@@ -1,6 +1,11 @@
 #include "cmp/vertex_boxes.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "cmp/mesh_sections.h"
@@ -26,6 +31,48 @@ KeptBox Span(std::uint32_t offset, const std::optional<VMeshDataLayout>& layout,
     return kept;
 }
 
+#if defined(__SSE2__)
+
+// The box of `count` vertices at `p` when none of their coordinates is a NaN, x, y and z of a
+// vertex in one SSE2 register (its fourth lane, the normal's x, is not used), four vertices at
+// a time. A minimum is min(value, minimum), which keeps the end already there for equal values
+// (-0.0 against 0.0), as the measuring does.
+std::optional<VertexBox> FastBox(const std::uint8_t* p, std::uint32_t count) {
+    __m128 lo[4], hi[4], nan[4];
+    for (int k = 0; k < 4; ++k) lo[k] = hi[k] = nan[k] = _mm_setzero_ps();
+    auto add = [&](int k, const std::uint8_t* v) {
+        const __m128 c = _mm_loadu_ps(reinterpret_cast<const float*>(v));
+        nan[k] = _mm_or_ps(nan[k], _mm_cmpunord_ps(c, c));
+        lo[k] = _mm_min_ps(c, lo[k]);
+        hi[k] = _mm_max_ps(c, hi[k]);
+    };
+    std::uint32_t i = 0;
+    for (; i + 4 <= count; i += 4, p += 4 * VMeshVertex::kSize) {
+        for (int k = 0; k < 4; ++k) add(k, p + std::size_t{VMeshVertex::kSize} * k);
+    }
+    for (; i < count; ++i, p += VMeshVertex::kSize) add(0, p);
+    const __m128 any_nan = _mm_or_ps(_mm_or_ps(nan[0], nan[1]), _mm_or_ps(nan[2], nan[3]));
+    if ((_mm_movemask_ps(any_nan) & 7) != 0) return std::nullopt;
+    float l[4], h[4];
+    _mm_storeu_ps(l, _mm_min_ps(_mm_min_ps(lo[0], lo[1]), _mm_min_ps(lo[2], lo[3])));
+    _mm_storeu_ps(h, _mm_max_ps(_mm_max_ps(hi[0], hi[1]), _mm_max_ps(hi[2], hi[3])));
+    return VertexBox{l[0], h[0], l[1], h[1], l[2], h[2], false};
+}
+
+#else
+
+std::optional<VertexBox> FastBox(const std::uint8_t* p, std::uint32_t count) {
+    BoxAccumulator fast;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint8_t* v = p + std::size_t{VMeshVertex::kSize} * i;
+        for (int axis = 0; axis < 3; ++axis) fast.Add(axis, platform::LoadF32(v + 4 * axis));
+    }
+    if (fast.SawNaN()) return std::nullopt;
+    return fast.Box();
+}
+
+#endif
+
 KeptBox Measure(std::uint32_t offset) {
     std::optional<VMeshDataLayout> layout = LocateVMeshData(offset);
     const std::uint32_t count = layout ? layout->WholeVertices() : 0;
@@ -33,13 +80,8 @@ KeptBox Measure(std::uint32_t offset) {
     if (!layout) return kept;
 
     const std::uint8_t* p = ModelImageData() + layout->vertices;
-    BoxAccumulator fast;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint8_t* v = p + std::size_t{VMeshVertex::kSize} * i;
-        for (int axis = 0; axis < 3; ++axis) fast.Add(axis, platform::LoadF32(v + 4 * axis));
-    }
-    if (!fast.SawNaN()) {
-        kept.box = fast.Box();
+    if (std::optional<VertexBox> box = FastBox(p, count)) {
+        kept.box = *box;
         return kept;
     }
 

@@ -29,6 +29,16 @@ void Writer::Fixed(const Spec& s, double v) {
 
 }  // namespace fast_format
 
+std::string TextMode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
 void CompareFormatsWithPrintf(FormatComparison comparison) {
     fast_format::compare_with_printf = comparison;
 }

@@ -32,6 +32,10 @@ using FormatComparison = void (*)(const char* format, std::string_view fast,
                                   std::string_view printf_text);
 void CompareFormatsWithPrintf(FormatComparison comparison);
 
+// A text as a file opened in text mode gets it: every line feed as a carriage return and a
+// line feed.
+std::string TextMode(std::string_view text);
+
 namespace fast_format {
 
 enum class Arg : std::uint8_t { Int, Unsigned, Double, Text, Other };
@@ -65,7 +69,14 @@ struct Spec {
     bool zero;              // the zero flag
     std::uint8_t width;
     std::int8_t precision;  // -1: none given
+    std::uint8_t feeds;     // line feeds in the text before the conversion, up to 255
 };
+
+consteval std::uint8_t Feeds(const char* text, std::size_t n) {
+    std::size_t feeds = 0;
+    for (std::size_t i = 0; i < n; ++i) feeds += text[i] == '\n';
+    return static_cast<std::uint8_t>(feeds < 255 ? feeds : 255);
+}
 
 // Not constexpr: reaching one while a format is checked stops the compilation with its name.
 inline void format_has_an_unsupported_conversion() {}
@@ -103,6 +114,7 @@ class Pattern {
             Spec s{};
             s.at = static_cast<std::uint16_t>(literal);
             s.literal = static_cast<std::uint16_t>(pos - literal);
+            s.feeds = Feeds(format + literal, pos - literal);
             s.precision = -1;
             ++pos;
             if (format[pos] == '0') {
@@ -150,30 +162,34 @@ class Pattern {
         if (n != sizeof...(Args)) format_has_fewer_conversions_than_arguments();
         tail_at_ = static_cast<std::uint16_t>(literal);
         tail_ = static_cast<std::uint16_t>(pos - literal);
+        tail_feeds_ = Feeds(format + literal, pos - literal);
     }
 
     const char* text() const { return text_; }
     const Spec& spec(std::size_t i) const { return specs_[i]; }
     std::string_view Literal(const Spec& s) const { return {text_ + s.at, s.literal}; }
     std::string_view Tail() const { return {text_ + tail_at_, tail_}; }
+    std::uint8_t TailFeeds() const { return tail_feeds_; }
 
   private:
     const char* text_;
     std::uint16_t tail_at_ = 0;
     std::uint16_t tail_ = 0;
+    std::uint8_t tail_feeds_ = 0;
     // Last: clang 14 loses the members that follow an empty array in a constructor evaluated
     // at compile time.
     std::array<Spec, sizeof...(Args)> specs_{};
 };
 
-// Collects a line in a buffer on the stack and appends it to the string in one piece.
+// Collects a line in a buffer on the stack and appends it to the string in one piece. In text
+// mode every line feed goes out as a carriage return and a line feed.
 class Writer {
   public:
-    explicit Writer(std::string& out) : out_(out) {}
+    Writer(std::string& out, bool text_mode) : out_(out), text_mode_(text_mode) {}
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    void Text(std::string_view s) {
+    [[gnu::always_inline]] void Text(std::string_view s) {
         if (s.size() > Room()) {
             Flush();
             if (s.size() > sizeof buf_) {
@@ -185,37 +201,34 @@ class Writer {
         p_ += s.size();
     }
 
-    void Put(const Spec& s, int v) {
-        if (s.conversion != 'd') return Put(s, static_cast<unsigned>(v));
-        MakeRoom(kIntRoom + s.width);
-        char digits[16];
-        char* d = digits;
-        if (v < 0) *d++ = '-';
-        d = std::to_chars(d, digits + sizeof digits,
-                          v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v))
-                .ptr;
-        Pad(digits, d, s, v < 0 ? 1 : 0);
-    }
-
-    void Put(const Spec& s, unsigned v) {
-        if (s.conversion == 'd') return Put(s, static_cast<int>(v));
-        MakeRoom(kIntRoom + s.width);
-        char digits[16];
-        char* d;
-        if (s.conversion == 'X') {
-            int n = 1;
-            while (n < 8 && (v >> (4 * n)) != 0) ++n;
-            d = digits + n;
-            for (char* c = d; c != digits; v >>= 4) *--c = "0123456789ABCDEF"[v & 0xFu];
-        } else {
-            d = std::to_chars(digits, digits + sizeof digits, v).ptr;
-        }
-        Pad(digits, d, s, 0);
-    }
+    // The 32 bits that printf reads for %d, %u or %X.
+    void Put(const Spec& s, int v) { Integer(s, static_cast<unsigned>(v)); }
+    void Put(const Spec& s, unsigned v) { Integer(s, v); }
 
     void Put(const Spec& s, double v) { Fixed(s, v); }
     void Put(const Spec& s, float v) { Fixed(s, static_cast<double>(v)); }
-    void Put(const Spec&, const char* text) { Text(std::string_view(text)); }
+
+    // A %s argument.
+    void Put(const Spec&, const char* text) {
+        const std::string_view s(text);
+        Literal(s, text_mode_ && std::memchr(s.data(), '\n', s.size()) ? 255 : 0);
+    }
+
+    // Text of the format, with the number of its line feeds (255: some), or of an argument.
+    [[gnu::always_inline]] void Literal(std::string_view s, std::uint8_t feeds) {
+        if (!text_mode_ || feeds == 0) return Text(s);
+        if (feeds == 1 && s.back() == '\n') {
+            Text(s.substr(0, s.size() - 1));
+            return Text("\r\n");
+        }
+        while (const void* feed = std::memchr(s.data(), '\n', s.size())) {
+            const auto n = static_cast<std::size_t>(static_cast<const char*>(feed) - s.data());
+            Text(s.substr(0, n));
+            Text("\r\n");
+            s.remove_prefix(n + 1);
+        }
+        Text(s);
+    }
 
     // Small integers arrive promoted, as printf receives them.
     template <typename T>
@@ -234,6 +247,32 @@ class Writer {
     std::size_t Room() const { return static_cast<std::size_t>(buf_ + sizeof buf_ - p_); }
     void MakeRoom(std::size_t n) {
         if (n > Room()) Flush();
+    }
+
+    [[gnu::always_inline]] void Integer(const Spec& s, unsigned bits) {
+        MakeRoom(kIntRoom + s.width);
+        // Without a width the digits go straight to their place.
+        char digits[16];
+        char* const to = s.width == 0 ? p_ : digits;
+        char* end;
+        int sign = 0;
+        if (s.conversion == 'X') {
+            int n = 1;
+            while (n < 8 && (bits >> (4 * n)) != 0) ++n;
+            end = to + n;
+            for (char* c = end; c != to; bits >>= 4) *--c = "0123456789ABCDEF"[bits & 0xFu];
+        } else if (s.conversion == 'd' && static_cast<int>(bits) < 0) {
+            *to = '-';
+            sign = 1;
+            end = std::to_chars(to + 1, to + 16, 0u - bits).ptr;
+        } else {
+            end = std::to_chars(to, to + 16, bits).ptr;
+        }
+        if (s.width == 0) {
+            p_ = end;
+        } else {
+            Pad(digits, end, s, sign);
+        }
     }
 
     // The digits with their sign (`sign` characters of them) padded to the width: zeros after
@@ -259,14 +298,38 @@ class Writer {
     void Fixed(const Spec& s, double v);
 
     std::string& out_;
+    const bool text_mode_;
     char buf_[256];
     char* p_ = buf_;
 };
 
-template <typename... Args>
-void Compare(const char* format, std::string_view fast, const Args&... args);
-
 extern FormatComparison compare_with_printf;
+
+template <typename... Args>
+void Compare(const char* format, bool text_mode, std::string_view fast, const Args&... args);
+
+
+template <typename... Args>
+[[gnu::always_inline]] inline void Format(std::string& out, bool text_mode, Pattern<Args...> format,
+                                          const Args&... args) {
+    const std::size_t before = out.size();
+    {
+        Writer w(out, text_mode);
+        [[maybe_unused]] std::size_t i = 0;
+        (
+            [&] {
+                const Spec& s = format.spec(i++);
+                w.Literal(format.Literal(s), s.feeds);
+                w.Put(s, args);
+            }(),
+            ...);
+        w.Literal(format.Tail(), format.TailFeeds());
+        w.Flush();
+    }
+    if (compare_with_printf) [[unlikely]] {
+        Compare(format.text(), text_mode, std::string_view(out).substr(before), args...);
+    }
+}
 
 }  // namespace fast_format
 
@@ -275,26 +338,20 @@ extern FormatComparison compare_with_printf;
 template <typename... Args>
 using Pattern = fast_format::Pattern<std::type_identity_t<Args>...>;
 
-// Appends the format filled with the arguments to `out`.
+// Appends the format filled with the arguments to `out`. Inline, so that the format's
+// conversions and literals are known where the code is made.
 template <typename... Args>
-void FormatTo(std::string& out, Pattern<Args...> format, const Args&... args) {
-    const std::size_t before = out.size();
-    {
-        fast_format::Writer w(out);
-        [[maybe_unused]] std::size_t i = 0;
-        (
-            [&] {
-                const fast_format::Spec& s = format.spec(i++);
-                w.Text(format.Literal(s));
-                w.Put(s, args);
-            }(),
-            ...);
-        w.Text(format.Tail());
-        w.Flush();
-    }
-    if (fast_format::compare_with_printf) [[unlikely]] {
-        fast_format::Compare(format.text(), std::string_view(out).substr(before), args...);
-    }
+[[gnu::always_inline]] inline void FormatTo(std::string& out, Pattern<Args...> format,
+                                            const Args&... args) {
+    fast_format::Format(out, false, format, args...);
+}
+
+// The same as the C runtime's formatted output writes it to a file opened in text mode: every
+// line feed, of the format or of an argument, as a carriage return and a line feed.
+template <typename... Args>
+[[gnu::always_inline]] inline void FormatTextModeTo(std::string& out, Pattern<Args...> format,
+                                                    const Args&... args) {
+    fast_format::Format(out, true, format, args...);
 }
 
 namespace fast_format {
@@ -303,17 +360,18 @@ namespace fast_format {
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
 template <typename... Args>
-[[gnu::noinline]] void Compare(const char* format, std::string_view fast, const Args&... args) {
+[[gnu::noinline]] void Compare(const char* format, bool text_mode, std::string_view fast,
+                               const Args&... args) {
+    std::string reference;
     char small[512];
     const int n = std::snprintf(small, sizeof small, format, args...);
-    if (n < 0) return compare_with_printf(format, fast, {});
-    if (static_cast<std::size_t>(n) < sizeof small) {
-        return compare_with_printf(format, fast,
-                                   std::string_view(small, static_cast<std::size_t>(n)));
+    if (n >= 0 && static_cast<std::size_t>(n) < sizeof small) {
+        reference.assign(small, static_cast<std::size_t>(n));
+    } else if (n >= 0) {
+        reference.assign(static_cast<std::size_t>(n), '\0');
+        std::snprintf(reference.data(), reference.size() + 1, format, args...);
     }
-    std::string reference(static_cast<std::size_t>(n), '\0');
-    std::snprintf(reference.data(), reference.size() + 1, format, args...);
-    compare_with_printf(format, fast, reference);
+    compare_with_printf(format, fast, text_mode ? TextMode(reference) : reference);
 }
 #pragma GCC diagnostic pop
 

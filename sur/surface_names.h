@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "partname/name_crc.h"
@@ -16,7 +15,11 @@ struct NameBuffer {
 // What CNameCRC::FindName gives for `id`: the table's name, or "Unknown_Mesh_%08x".
 inline const char* RegistryName(const CNameCRC& names, std::uint32_t id, NameBuffer& buffer) {
     if (const char* known = names.KnownName(id)) return known;
-    std::snprintf(buffer.text, sizeof buffer.text, "Unknown_Mesh_%08x", static_cast<unsigned>(id));
+    // "Unknown_Mesh_%08x", digit by digit: a report can hold tens of thousands of them.
+    std::memcpy(buffer.text, "Unknown_Mesh_", 13);
+    for (int i = 0; i < 8; ++i)
+        buffer.text[13 + i] = "0123456789abcdef"[(id >> (28 - 4 * i)) & 0xFu];
+    buffer.text[21] = '\0';
     return buffer.text;
 }
 

@@ -16,8 +16,6 @@
 #include "sur/surface_format.h"
 #include "sur/surface_names.h"
 
-using platform::FormatTo;
-
 namespace {
 
 // A text that the report prints inside a line: a carriage return or a line feed in it (a
@@ -45,36 +43,35 @@ class ReportHooks : public SurfaceWalkHooks {
             old_style_ = true;
             return false;
         }
-        FormatTo(out_, "SurHeader :\n\"%s\" %3.2f\n\n", ShownTag(header.tag()).c_str(),
-                 header.version());
+        Write("SurHeader :\n\"%s\" %3.2f\n\n", ShownTag(header.tag()).c_str(), header.version());
         return true;
     }
 
     void HpidHeader(const HPID_Header& h, std::size_t) override {
-        FormatTo(out_, "\nHPID_Header :\ntag      : \"%s\"\nnoBlocks : %d\n\nHPID_data_block :\n",
-                 ShownTag(h.tag()).c_str(), static_cast<int>(h.noBlocks()));
+        Write("\nHPID_Header :\ntag      : \"%s\"\nnoBlocks : %d\n\nHPID_data_block :\n",
+              ShownTag(h.tag()).c_str(), static_cast<int>(h.noBlocks()));
     }
 
     void HpidID(const HPID_Entry& e, std::size_t) override {
-        FormatTo(out_, "0x%08X  - \"%s\"\n", e.id(), Name(e.id()));
+        Write("0x%08X  - \"%s\"\n", e.id(), Name(e.id()));
     }
 
-    void HpidEnd() override { out_ += '\n'; }
+    void HpidEnd() override { Write("\n"); }
 
     void PartHeader(const IDHeader& h, std::size_t) override {
-        FormatTo(out_, "IDHeader :\ncrc_id : 0x%08X  - \"%s\"\n", h.crc_id(), Name(h.crc_id()));
+        Write("IDHeader :\ncrc_id : 0x%08X  - \"%s\"\n", h.crc_id(), Name(h.crc_id()));
         switch (h.type()) {
             case 2:
-                out_ += "type   : 2  - Scenery\n\n";
+                Write("type   : 2  - Scenery\n\n");
                 break;
             case 3:
-                out_ += "type   : 3  - Equip/Ammo/Damage Section\n\n";
+                Write("type   : 3  - Equip/Ammo/Damage Section\n\n");
                 break;
             case 4:
-                out_ += "type   : 4  - Ship/Station\n\n";
+                Write("type   : 4  - Ship/Station\n\n");
                 break;
             default:
-                out_ += "type   : Unknown\n\n";
+                Write("type   : Unknown\n\n");
                 return;
         }
         // The first part block of a known kind preselects it when no kind is chosen.
@@ -86,88 +83,84 @@ class ReportHooks : public SurfaceWalkHooks {
 
     void PartTag(const IDHeader_B* tag, std::size_t) override {
         if (!tag) return;
-        FormatTo(out_, "IDHeader_B :\ntag : \"%s\"\n\n", ShownTag(tag->tag()).c_str());
+        Write("IDHeader_B :\ntag : \"%s\"\n\n", ShownTag(tag->tag()).c_str());
     }
 
     void Box(const exts_part& b, std::size_t) override {
-        FormatTo(out_, "exts_part (bounding box) :\ntag  : \"%s\"\n", ShownTag(b.tag()).c_str());
-        FormatTo(out_, "xMin : %f\tyMin : %f\tzMin : %f\n", b.xMin(), b.yMin(), b.zMin());
-        FormatTo(out_, "xMax :  %f\tyMax :  %f\tzMax :  %f\n\n", b.xMax(), b.yMax(), b.zMax());
+        Write("exts_part (bounding box) :\ntag  : \"%s\"\n", ShownTag(b.tag()).c_str());
+        Write("xMin : %f\tyMin : %f\tzMin : %f\n", b.xMin(), b.yMin(), b.zMin());
+        Write("xMax :  %f\tyMax :  %f\tzMax :  %f\n\n", b.xMax(), b.yMax(), b.zMax());
     }
 
     void SurfaceHeader(const surface_header& h, std::size_t) override {
-        FormatTo(out_, "Surface header :\ntag     :\"%s\"\n", ShownTag(h.tag()).c_str());
-        FormatTo(out_, "Offset1 : 0x%04X   (%d) - Offset to next component of HPID\n",
-                 unsigned{h.Offset1()}, int{h.Offset1()});
-        FormatTo(out_, "Padding : 0x%04X   - Always 0\n\n", unsigned{h.Padding()});
+        Write("Surface header :\ntag     :\"%s\"\n", ShownTag(h.tag()).c_str());
+        Write("Offset1 : 0x%04X   (%d) - Offset to next component of HPID\n", unsigned{h.Offset1()},
+              int{h.Offset1()});
+        Write("Padding : 0x%04X   - Always 0\n\n", unsigned{h.Padding()});
     }
 
     void SurfaceRecord(const Surface& s, std::size_t) override {
-        out_ += "Surface      :\n";
-        FormatTo(out_, "CenterX      : %f\t CenterY : %f\t CenterZ : %f\n", s.CenterX(),
-                 s.CenterY(), s.CenterZ());
-        FormatTo(out_, "InertiaX     : %f\t InertiaY : %f\t InertiaZ : %f\n", s.InertiaX(),
-                 s.InertiaY(), s.InertiaZ());
-        FormatTo(out_, "Radius       : %f\n", s.Radius());
-        FormatTo(out_, "unknown byte : 0x%02X             - (%d decimal %s binary)\n",
-                 unsigned{s.unknown_byte()}, int{s.unknown_byte()},
-                 ByteToBinary(s.unknown_byte()).c_str());
-        FormatTo(out_,
-                 "Offset1b     : 0x%04X   (%d) - always identical to surface_header.offset1\n",
-                 unsigned{s.Offset1b()}, int{s.Offset1b()});
-        FormatTo(out_, "padding byte : 0x%02X             - Always 0\n",
-                 unsigned{s.padding_byte()});
-        FormatTo(out_, "Offset2      : 0x%08X       - Offset to bit header\n", s.Offset2());
-        FormatTo(out_, "Padding3     : 0x%08X\t0x%08X\t0x%08X    - Always 0\n\n", s.Padding3(0),
-                 s.Padding3(1), s.Padding3(2));
+        Write("Surface      :\n");
+        Write("CenterX      : %f\t CenterY : %f\t CenterZ : %f\n", s.CenterX(), s.CenterY(),
+              s.CenterZ());
+        Write("InertiaX     : %f\t InertiaY : %f\t InertiaZ : %f\n", s.InertiaX(), s.InertiaY(),
+              s.InertiaZ());
+        Write("Radius       : %f\n", s.Radius());
+        Write("unknown byte : 0x%02X             - (%d decimal %s binary)\n",
+              unsigned{s.unknown_byte()}, int{s.unknown_byte()},
+              ByteToBinary(s.unknown_byte()).c_str());
+        Write("Offset1b     : 0x%04X   (%d) - always identical to surface_header.offset1\n",
+              unsigned{s.Offset1b()}, int{s.Offset1b()});
+        Write("padding byte : 0x%02X             - Always 0\n", unsigned{s.padding_byte()});
+        Write("Offset2      : 0x%08X       - Offset to bit header\n", s.Offset2());
+        Write("Padding3     : 0x%08X\t0x%08X\t0x%08X    - Always 0\n\n", s.Padding3(0),
+              s.Padding3(1), s.Padding3(2));
     }
 
     void GroupHeader(const TriangleGroupHeader& g, std::size_t, bool opens_group) override {
         if (!opens_group) return;
-        FormatTo(
-            out_,
-            "Triangle group header :\nOffset3      : 0x%08X    - (%d) Offset to vertex buffer\n",
-            g.Offset3(), static_cast<int>(g.Offset3()));
-        FormatTo(out_, "TriangleID   : 0x%08X    - \"%s\"\n", g.TriangleID(), Name(g.TriangleID()));
+        Write("Triangle group header :\nOffset3      : 0x%08X    - (%d) Offset to vertex buffer\n",
+              g.Offset3(), static_cast<int>(g.Offset3()));
+        Write("TriangleID   : 0x%08X    - \"%s\"\n", g.TriangleID(), Name(g.TriangleID()));
         switch (g.type()) {
             case 4:
-                out_ += "type         : 4             - Primitive = D3DPT_TRIANGLELIST\n";
+                Write("type         : 4             - Primitive = D3DPT_TRIANGLELIST\n");
                 break;
             case 5:
-                out_ += "type         : 5             - Primitive = D3DPT_TRIANGLESTRIP\n";
+                Write("type         : 5             - Primitive = D3DPT_TRIANGLESTRIP\n");
                 break;
             default:
-                out_ += "type         : ?             - Unknown Primitive\n";
+                Write("type         : ?             - Unknown Primitive\n");
                 break;
         }
-        FormatTo(out_, "no_ref_verts : %d\nPadding4     : 0x%02X\n", int{g.no_ref_verts()},
-                 unsigned{g.Padding4()});
-        FormatTo(out_, "Tricount     : %d\t     - No of triangles in group (0 -> n-1)\n\n",
-                 static_cast<int>(g.Tricount()));
-        out_ +=
+        Write("no_ref_verts : %d\nPadding4     : 0x%02X\n", int{g.no_ref_verts()},
+              unsigned{g.Padding4()});
+        Write("Tricount     : %d\t     - No of triangles in group (0 -> n-1)\n\n",
+              static_cast<int>(g.Tricount()));
+        Write(
             "Triangle list :\n"
             "Number\tOpp Tri\tFlag\tVert1\tOffset1\tFlags1\t"
-            "Vert2\tOffset2\tFlag2\tVert3\tOffset3\tFlag3\n";
+            "Vert2\tOffset2\tFlag2\tVert3\tOffset3\tFlag3\n");
     }
 
     void Triangle(const SurTriangle& t, std::size_t) override {
-        FormatTo(out_, "%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\n", int(t.Number()),
-                 int(t.OppTri()), int(t.Flag()), int(t.Vert1()), t.Offset1(), t.Flags1(),
-                 int(t.Vert2()), t.Offset2(), t.Flag2(), int(t.Vert3()), t.Offset3(), t.Flag3());
+        Write("%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\n", int(t.Number()), int(t.OppTri()),
+              int(t.Flag()), int(t.Vert1()), t.Offset1(), t.Flags1(), int(t.Vert2()), t.Offset2(),
+              t.Flag2(), int(t.Vert3()), t.Offset3(), t.Flag3());
     }
 
-    void GroupEnd() override { out_ += '\n'; }
+    void GroupEnd() override { Write("\n"); }
 
     void VertexListStart() override {
-        out_ += "Vertex list :\nNo\tVertex X\tVertex Y\tVertex Z\tMesh ID\n";
+        Write("Vertex list :\nNo\tVertex X\tVertex Y\tVertex Z\tMesh ID\n");
         vertex_number_ = 0;
     }
 
     void Vertex(const SurVertex& v, std::size_t) override {
         CountInBounds(v);
         // Numbered from 0 within the part, as the triangles' Vert fields count.
-        FormatTo(out_, "%u\t%f\t%f\t%f\t%s\n", vertex_number_++, v.VertexX(), v.VertexY(),
-                 v.VertexZ(), Name(v.MeshID()));
+        Write("%u\t%f\t%f\t%f\t%s\n", vertex_number_++, v.VertexX(), v.VertexY(), v.VertexZ(),
+              Name(v.MeshID()));
     }
 
     void VertexListEnd() override {
@@ -176,17 +169,23 @@ class ReportHooks : public SurfaceWalkHooks {
         SurfaceBounds.xExtent = FAdd(std::fabs(SurfaceBounds.xMin), SurfaceBounds.xMax);
         SurfaceBounds.yExtent = FAdd(std::fabs(SurfaceBounds.yMin), SurfaceBounds.yMax);
         SurfaceBounds.zExtent = FAdd(std::fabs(SurfaceBounds.zMin), SurfaceBounds.zMax);
-        out_ +=
+        Write(
             "\nBits section :\n"
-            "Sibling\tTriangles\tCenter X\tCenter Y\tCenter Z\tRadius\t\tUnknown\n";
+            "Sibling\tTriangles\tCenter X\tCenter Y\tCenter Z\tRadius\t\tUnknown\n");
     }
 
     void Node(const BitsNode& n, std::size_t) override {
-        FormatTo(out_, "%d\t%d\t\t%f\t%f\t%f\t%f\t0x%08X\n", n.Sibling(), n.Triangles(),
-                 n.CenterX(), n.CenterY(), n.CenterZ(), n.Radius(), n.Unknown());
+        Write("%d\t%d\t\t%f\t%f\t%f\t%f\t0x%08X\n", n.Sibling(), n.Triangles(), n.CenterX(),
+              n.CenterY(), n.CenterZ(), n.Radius(), n.Unknown());
     }
 
   private:
+    // The report file is written in text mode: a carriage return before every line feed.
+    template <typename... Args>
+    void Write(platform::Pattern<Args...> format, const Args&... args) {
+        platform::FormatTextModeTo(out_, format, args...);
+    }
+
     const char* Name(std::uint32_t id) { return RegistryName(names_, id, name_buffer_); }
 
     // Hardpoint vertices stay out of the bounds: ExtraHpID and every name with "Hp".
@@ -212,37 +211,30 @@ class ReportHooks : public SurfaceWalkHooks {
     bool old_style_ = false;
 };
 
-// The report's bytes and lines, made in one pass from its text with "\n" line ends.
-struct FinishedReport {
-    // As the file holds it: every line feed written in text mode, as a carriage return and a
-    // line feed.
-    std::string bytes;
-    // What loading the file into a memo gives: a carriage return, a line feed or the two
-    // together end a line, and a last line without an end counts when it is not empty. In the
-    // text every carriage return and every line feed thus ends one line.
+// What loading the report file into a memo gives: a carriage return, a line feed or the two
+// together end a line, and a last line without an end counts when it is not empty.
+std::vector<std::string> ReportLines(const std::string& file) {
     std::vector<std::string> lines;
-};
-
-FinishedReport Finish(const std::string& text) {
-    FinishedReport r;
-    const std::size_t line_feeds =
-        static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-    r.bytes.reserve(text.size() + line_feeds);
-    r.lines.reserve(line_feeds + 1);
-    const char* const begin = text.c_str();  // no zero byte inside: every text is cut at one
-    const char* const end = begin + text.size();
-    const char* p = begin;
-    while (const char* stop = std::strpbrk(p, "\r\n")) {
-        r.lines.emplace_back(p, stop);
-        r.bytes.append(p, stop);
-        r.bytes.append(*stop == '\n' ? "\r\n" : "\r");
-        p = stop + 1;
+    lines.reserve(static_cast<std::size_t>(std::count(file.begin(), file.end(), '\n')) + 1);
+    const char* p = file.data();
+    const char* const end = p + file.size();
+    while (p < end) {
+        const auto* feed = static_cast<const char*>(std::memchr(p, '\n', end - p));
+        const char* stop = feed ? feed : end;
+        const char* line_end = stop > p && stop[-1] == '\r' ? stop - 1 : stop;
+        // A carriage return on its own ends a line too.
+        while (const auto* cr = static_cast<const char*>(std::memchr(p, '\r', line_end - p))) {
+            lines.emplace_back(p, cr);
+            p = cr + 1;
+        }
+        if (!feed) {
+            if (p < end) lines.emplace_back(p, end);
+            break;
+        }
+        lines.emplace_back(p, line_end);
+        p = feed + 1;
     }
-    if (p < end) {
-        r.lines.emplace_back(p, end);
-        r.bytes.append(p, end);
-    }
-    return r;
+    return lines;
 }
 
 // "sur.txt" in the program's folder, replaced whole or not at all. The folder of an installed
@@ -274,16 +266,17 @@ void ShowSUR(std::string name) {
     SurfaceBounds.zMin = SurfaceBounds.zMax = 0.0f;
     SURStream->Seek(0);
 
-    // About three and a half bytes of text for every byte of records.
+    // The report as the file holds it: about three and a half bytes of text for every byte of
+    // records.
     std::string text;
     text.reserve(static_cast<std::size_t>(SURStream->Size()) * 4 + 256);
-    FormatTo(text, "File : %s\n\n", InLine(name).c_str());
+    platform::FormatTextModeTo(text, "File : %s\n\n", InLine(name).c_str());
     ReportHooks hooks(text, names);
     WalkSurface(*SURStream, hooks);
 
-    FinishedReport report = Finish(text);
+    WriteReportFile(text);
+    const std::vector<std::string> lines = ReportLines(text);
     std::string().swap(text);
-    WriteReportFile(report.bytes);
 
     platform::Window& window = platform::MainWindow();
     if (hooks.old_style()) {
@@ -291,5 +284,5 @@ void ShowSUR(std::string name) {
             window.messages->Information("Old style sur file, check with HEX Editor");
         return;
     }
-    if (window.SURMemo) window.SURMemo->Assign(report.lines);
+    if (window.SURMemo) window.SURMemo->Assign(lines);
 }

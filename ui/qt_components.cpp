@@ -9,6 +9,7 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include "platform/fast_format.h"
 #include "platform/file_image.h"
 #include "ui/message_box.h"
 #include "ui/window_fonts.h"
@@ -462,14 +463,7 @@ std::vector<std::string> QtTextLines::Lines() const {
 
 std::string QtTextLines::Text() const {
     const_cast<QtTextLines*>(this)->Flush();
-    const std::string text = pane_->Bytes();
-    std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
+    return platform::TextMode(pane_->Bytes());
 }
 
 void QtTextLines::Flush() {

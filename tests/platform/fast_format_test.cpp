@@ -221,6 +221,46 @@ TEST(FastFormat, LinesWithManyConversions) {
     EXPECT_SAME("%u\t%f\t%f\t%f\t%s\n", 1675u, -kMax * 1.0, kMax * 1.0, 0.5, name.c_str());
 }
 
+// What a file opened in text mode gets: a carriage return before every line feed.
+std::string InTextMode(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\n')
+            out += "\r\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+template <typename... Args>
+std::string FastTextMode(Pattern<Args...> format, Args... args) {
+    std::string out = "<\n";
+    platform::FormatTextModeTo(out, format, args...);
+    EXPECT_EQ(out.substr(0, 2), "<\n");
+    return out.substr(2);
+}
+
+#define EXPECT_SAME_IN_TEXT_MODE(format, ...)                        \
+    EXPECT_EQ(FastTextMode(format __VA_OPT__(, ) __VA_ARGS__),       \
+              InTextMode(Printf(format __VA_OPT__(, ) __VA_ARGS__))) \
+        << (format)
+
+// Every line feed, of the format and of a text filled in, before, between and after the
+// conversions; a carriage return already there stays and gets its own.
+TEST(FastFormat, TextModeWritesACarriageReturnBeforeEveryLineFeed) {
+    EXPECT_SAME_IN_TEXT_MODE("\n");
+    EXPECT_SAME_IN_TEXT_MODE("no line feed %d", 5);
+    EXPECT_SAME_IN_TEXT_MODE(
+        "\nHPID_Header :\ntag      : \"%s\"\nnoBlocks : %d\n\nHPID_data_block :\n", "hpid", -2);
+    EXPECT_SAME_IN_TEXT_MODE("%f\t%f\n\n%s\n", 1.5, -0.0078125, "a\nb\r\n\nc");
+    EXPECT_SAME_IN_TEXT_MODE("%s", "\n\n\n");
+    EXPECT_SAME_IN_TEXT_MODE("%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\n", 4095, 4095, 255,
+                             65535, -16384, -1, 0, 16383, 0, 1, 2, -1);
+    const std::string long_text(700, '\n');
+    EXPECT_SAME_IN_TEXT_MODE("[%s]\n", long_text.c_str());
+}
+
 TEST(FastFormat, AppendsToWhatIsThere) {
     std::string out = "File : ";
     FormatTo(out, "%s\n\n", "/models/ship.sur");
@@ -242,15 +282,18 @@ TEST(FastFormat, TheComparisonWithPrintfSeesEveryText) {
     std::string out = "kept ";
     FormatTo(out, "%d items", 3);
     FormatTo(out, "%f %3.2f %08X\n", 0.0078125f, 0.125f, 0xCCu);
+    platform::FormatTextModeTo(out, "%s\n", "x");
     platform::CompareFormatsWithPrintf(nullptr);
     FormatTo(out, "%d", 1);
-    ASSERT_EQ(seen.size(), 2u);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[2].fast, "x\r\n");
+    EXPECT_EQ(seen[2].printf_text, "x\r\n");
     EXPECT_EQ(seen[0].format, "%d items");
     EXPECT_EQ(seen[0].fast, "3 items");
     EXPECT_EQ(seen[0].printf_text, "3 items");
     EXPECT_EQ(seen[1].fast, "0.007812 0.12 000000CC\n");
     EXPECT_EQ(seen[1].printf_text, seen[1].fast);
-    EXPECT_EQ(out, "kept 3 items0.007812 0.12 000000CC\n1");
+    EXPECT_EQ(out, "kept 3 items0.007812 0.12 000000CC\nx\r\n1");
 }
 
 }  // namespace
