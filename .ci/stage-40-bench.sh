@@ -23,3 +23,9 @@ if [ "$ran" -eq 0 ]; then
     echo "no benchmark was built in $build/bench" >&2
     exit 1
 fi
+
+# Selecting in the real program's surface pane on a virtual X display, once, on the small surface.
+if [ -x "$build/bench/tessaline_selection_probe" ]; then
+    echo "== select_all.sh"
+    bash "$here/bench/select_all.sh" "$build" 1
+fi

@@ -6,19 +6,11 @@ namespace fast_format {
 
 FormatComparison compare_with_printf = nullptr;
 
-void Writer::Fixed(const Spec& s, double v) {
+void Writer::FixedLong(const Spec& s, double v) {
     const int precision = s.precision < 0 ? 6 : s.precision;
-    // Room for every float and for doubles below 10^40 with six decimals; the rest, up to the
-    // 309 digits of the largest double and 99 decimals, goes the long way.
-    constexpr std::size_t kRoom = 56;
-    MakeRoom(kRoom);
-    std::to_chars_result r = std::to_chars(p_, p_ + kRoom, v, std::chars_format::fixed, precision);
-    if (r.ec == std::errc{} && static_cast<std::size_t>(r.ptr - p_) >= s.width) {
-        p_ = r.ptr;
-        return;
-    }
     char text[512];
-    r = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, precision);
+    const std::to_chars_result r =
+        std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, precision);
     const std::size_t n = static_cast<std::size_t>(r.ptr - text);
     if (n < s.width) {
         const std::string spaces(s.width - n, ' ');

@@ -295,7 +295,22 @@ class Writer {
         }
     }
 
-    void Fixed(const Spec& s, double v);
+    // Room for every float and for doubles below 10^40 with six decimals; the rest, up to the
+    // 309 digits of the largest double and 99 decimals, and a text shorter than its width, go
+    // the long way.
+    static constexpr std::size_t kFixedRoom = 56;
+
+    [[gnu::always_inline]] void Fixed(const Spec& s, double v) {
+        MakeRoom(kFixedRoom);
+        const std::to_chars_result r = std::to_chars(
+            p_, p_ + kFixedRoom, v, std::chars_format::fixed, s.precision < 0 ? 6 : s.precision);
+        if (r.ec == std::errc{} && static_cast<std::size_t>(r.ptr - p_) >= s.width) {
+            p_ = r.ptr;
+            return;
+        }
+        FixedLong(s, v);
+    }
+    void FixedLong(const Spec& s, double v);
 
     std::string& out_;
     const bool text_mode_;
@@ -307,7 +322,6 @@ extern FormatComparison compare_with_printf;
 
 template <typename... Args>
 void Compare(const char* format, bool text_mode, std::string_view fast, const Args&... args);
-
 
 template <typename... Args>
 [[gnu::always_inline]] inline void Format(std::string& out, bool text_mode, Pattern<Args...> format,

@@ -2,7 +2,6 @@
 // preselection, the old-style file, and the rewrite through the surface scale dialog in each
 // mode, with the question answered Yes and No.
 #include <QCheckBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
