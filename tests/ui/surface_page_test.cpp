@@ -117,6 +117,21 @@ class SurfacePageTest : public QObject {
         QVERIFY(s.SurfaceLines().empty());
     }
 
+    void anOpenOfWhatIsNotARegularFileLeavesAFailedLoad() {
+        WindowSession s;
+        s.OpenSurface(s.Write("hull.sur", kHeaderOnly));
+        MainForm->SURLines->Assign({"report"});
+        s.OpenSurface("/dev/null");
+        QCOMPARE(s.messages.size(), std::size_t(1));
+        QCOMPARE(s.messages[0].caption, QStringLiteral("Tessaline"));
+        QCOMPARE(s.messages[0].text,
+                 QStringLiteral("Cannot open file \"/dev/null\". Not a regular file."));
+        QCOMPARE(MainForm->SURFileNameLabel->text(), QStringLiteral("-"));
+        QVERIFY(PageButtons(false));
+        QVERIFY(s.SurfaceLines().empty());
+        QCOMPARE(SURStream->Size(), 0u);
+    }
+
     void anImageThatCannotBeAllocatedLeavesThePageWithout() {
         WindowSession s;
         s.OpenSurface(s.Write("hull.sur", kHeaderOnly));
