@@ -118,26 +118,27 @@ fs::path FollowLinks(const std::string& path) {
 }
 
 // A new file beside `target` with the mode `mode` (less the umask), under a name that fits the
-// folder's limit on name length whatever the length of the target's name. False when the
-// folder takes no new file.
-bool CreateTemporary(const fs::path& target, mode_t mode, Descriptor& fd, fs::path& name) {
+// folder's limit on name length whatever the length of the target's name. 0, or the error.
+int CreateTemporary(const fs::path& target, mode_t mode, Descriptor& fd, fs::path& name) {
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
     if (longest <= 0) longest = NAME_MAX;
-    // "." + the start of the target's name + ".%08x.tmp"
+    // "." + the start of the target's name + ".%08x.tmp", cut between two UTF-8 characters.
     constexpr long kAdded = 14;
     std::string start = target.filename().string();
     if (static_cast<long>(start.size()) > longest - kAdded) {
-        start.resize(static_cast<std::size_t>(std::max(longest - kAdded, 0L)));
+        std::size_t cut = static_cast<std::size_t>(std::max(longest - kAdded, 0L));
+        while (cut > 0 && (static_cast<unsigned char>(start[cut]) & 0xC0) == 0x80) --cut;
+        start.resize(cut);
     }
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = folder / ("." + start + Format(".%08x.tmp", random()));
         fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
-        if (fd.open()) return true;
-        if (errno != EEXIST && errno != EINTR) return false;
+        if (fd.open()) return 0;
+        if (errno != EEXIST && errno != EINTR) return errno;
     }
-    return false;
+    return EEXIST;
 }
 
 // Writes the file open in `fd` itself: for a device or a FIFO, a file with other names, or a
@@ -224,8 +225,10 @@ void WriteFileAtomically(const std::string& path, const void* bytes, std::size_t
     // receives may be the file's next contents. A new file gets what a new file is given.
     Descriptor temp;
     fs::path temp_name;
-    if (!CreateTemporary(target, existing.open() ? 0600 : 0666, temp, temp_name)) {
-        // No replacement can be made: the file itself, where it may be written.
+    const int refused = CreateTemporary(target, existing.open() ? 0600 : 0666, temp, temp_name);
+    if (refused && refused != EACCES && refused != EPERM) Fail("Cannot create file", path, refused);
+    if (refused) {
+        // The user may not add a file to the folder: the file itself, where it may be written.
         if (!existing.open()) {
             existing = ::open(target.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
             if (!existing.open()) Fail("Cannot create file", path, errno);

@@ -1,12 +1,11 @@
 #include "platform/file_image.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <dirent.h>
-#include <fcntl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -172,8 +171,8 @@ class AsAnotherUser : public ::testing::Test {
         std::string why;
         if (!testing_support::CanRunUnprivileged(why))
             GTEST_SKIP() << "needs a child that runs as a user who is not root: " << why;
-        fs::permissions(dir.path, fs::perms::owner_all | fs::perms::group_exec |
-                                      fs::perms::others_exec);
+        fs::permissions(dir.path,
+                        fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
         fs::create_directory(folder);
     }
     ~AsAnotherUser() override { chmod(folder.c_str(), 0755); }
@@ -241,7 +240,7 @@ TEST(FileImage, SaveWritesThroughSymbolicLinks) {
     Save(dir.File("sub/real.cmp"), {1, 2, 3});
     struct Case {
         const char* link;
-        std::string names;   // what the link holds
+        std::string names;    // what the link holds
         const char* written;  // the file that gets the bytes
     } cases[] = {
         {"absolute.cmp", dir.File("sub/real.cmp"), "sub/real.cmp"},
@@ -262,14 +261,15 @@ TEST(FileImage, SaveWritesThroughSymbolicLinks) {
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.File(c.written))));
         EXPECT_EQ(Load(dir.File(c.written)), bytes);
     }
-    EXPECT_EQ(Entries(dir.File("sub")), (std::vector<std::string>{"new.cmp", "real.cmp", "up.cmp"}));
+    EXPECT_EQ(Entries(dir.File("sub")),
+              (std::vector<std::string>{"new.cmp", "real.cmp", "up.cmp"}));
 
     // A loop of links is refused, and nothing is created.
     fs::create_symlink("loop-b.cmp", dir.File("loop-a.cmp"));
     fs::create_symlink("loop-a.cmp", dir.File("loop-b.cmp"));
-    EXPECT_EQ(Try([&] { Save(dir.File("loop-a.cmp"), {1}); }),
-              "Cannot create file \"" + dir.File("loop-a.cmp") +
-                  "\". Too many levels of symbolic links");
+    EXPECT_EQ(
+        Try([&] { Save(dir.File("loop-a.cmp"), {1}); }),
+        "Cannot create file \"" + dir.File("loop-a.cmp") + "\". Too many levels of symbolic links");
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.File("loop-a.cmp"))));
 }
 
@@ -300,8 +300,7 @@ TEST_F(AsAnotherUser, SaveInAFolderTheUserMayNotWrite) {
     const Bytes bytes = {'n', 'e', 'w'};
     const std::string created = folder + "/new.sur";
     EXPECT_EQ(AsUser([&] {
-                  return Try([&] { Save(file, bytes); }) + "|" +
-                         Try([&] { Save(created, bytes); });
+                  return Try([&] { Save(file, bytes); }) + "|" + Try([&] { Save(created, bytes); });
               }),
               "ok|Cannot create file \"" + created + "\". Permission denied");
     EXPECT_EQ(Load(file), bytes);
