@@ -3,11 +3,14 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWindow>
+#include <functional>
+#include <utility>
 
 #include "sur/surface_rewrite.h"
 #include "ui/application.h"
@@ -21,6 +24,23 @@ namespace {
 
 constexpr int kOuterWidth = 358;
 constexpr int kOuterHeight = 391;
+
+// An item of the kind group. A radio button that takes the focus makes itself its group's only
+// tab stop; the item then lets the dialog put the stop back where the group keeps it.
+class KindItem : public QRadioButton {
+  public:
+    KindItem(const QString& text, QWidget* parent, std::function<void()> focused)
+        : QRadioButton(text, parent), focused_(std::move(focused)) {}
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QRadioButton::focusInEvent(event);
+        focused_();
+    }
+
+  private:
+    std::function<void()> focused_;
+};
 
 }  // namespace
 
@@ -61,11 +81,12 @@ TResizeSurForm::TResizeSurForm()
     const int row = space / 3;
     const int top = caption + 1 + (space % 3) / 2;
     for (int i = 0; i < 3; ++i) {
-        QRadioButton* item =
-            ui::NewRadioButton(SurTypeRadioGroup, items[i],
-                               {8, top + i * row, SurTypeRadioGroup->width() - 10, row}, false);
+        auto* item = new KindItem(items[i], SurTypeRadioGroup, [this] { PlaceKindTabStop(); });
+        item->setGeometry(8, top + i * row, SurTypeRadioGroup->width() - 10, row);
         kinds_->addButton(item, i);
     }
+    connect(kinds_, &QButtonGroup::idToggled, this, [this] { PlaceKindTabStop(); });
+    PlaceKindTabStop();
 
     SurAutoRadioButton = ui::NewRadioButton(GroupBox1, QStringLiteral("Automatic (to cmp)"),
                                             {16, 16, 113, 17}, true);
@@ -153,6 +174,18 @@ int TResizeSurForm::KindIndex() const {
 }
 bool TResizeSurForm::MakeRootChecked() const {
     return MakeRootCheckBox->isChecked();
+}
+
+void TResizeSurForm::PlaceKindTabStop() {
+    // One tab stop for the group, as a radio group has: its checked item, or the first when
+    // none is checked. The arrow keys move between the items.
+    const QList<QAbstractButton*> items = kinds_->buttons();
+    QAbstractButton* stop = items.front();
+    for (QAbstractButton* item : items) {
+        if (item->isChecked()) stop = item;
+    }
+    for (QAbstractButton* item : items)
+        item->setFocusPolicy(item == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void TResizeSurForm::SetKindIndex(int index) {

@@ -63,6 +63,8 @@ class TResizeSurForm : public ui::ScaleDialog, public platform::SurfaceDialog {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void PlaceKindTabStop();
+
     QButtonGroup* kinds_;
     bool placed_ = false;
 };
