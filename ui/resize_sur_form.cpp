@@ -204,9 +204,26 @@ void TResizeSurForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (placed_) return;
     placed_ = true;
-    // The stored size is the outer one: once the frame is known, the client takes the rest.
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    resize(kOuterWidth - frame.left() - frame.right(), kOuterHeight - frame.top() - frame.bottom());
+    FitOuterSize();
+}
+
+bool TResizeSurForm::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    // A window manager that frames the window says how, once the window is on screen: after the
+    // first show. The outer size is then made right once; what comes after is the user's.
+    if (placed_ && !framed_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        windowHandle() && windowHandle()->frameMargins() != frame_) {
+        framed_ = true;
+        FitOuterSize();
+    }
+    return handled;
+}
+
+void TResizeSurForm::FitOuterSize() {
+    // The stored size is the outer one: the client takes what the frame leaves of it.
+    frame_ = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    resize(kOuterWidth - frame_.left() - frame_.right(),
+           kOuterHeight - frame_.top() - frame_.bottom());
 }
 
 void TResizeSurForm::closeEvent(QCloseEvent* event) {
