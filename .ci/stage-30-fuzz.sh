@@ -8,7 +8,7 @@ shopt -s nullglob
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build-fuzz"
 seconds="${TESSALINE_FUZZ_SECONDS:-60}"
-targets=(model surface)
+targets=(model surface factor_text)
 
 if ! command -v clang++ >/dev/null; then
     echo "fuzz: clang++ is missing (scripts/bootstrap.sh installs it)"
