@@ -42,8 +42,7 @@ void UTFTree::mouseDoubleClickEvent(QMouseEvent* event) {
 QItemSelectionModel::SelectionFlags UTFTree::selectionCommand(const QModelIndex& index,
                                                               const QEvent* event) const {
     // The view would clear the selection when a press and its release hit no node.
-    if (!index.isValid() && event && event->isPointerEvent())
-        return QItemSelectionModel::NoUpdate;
+    if (!index.isValid() && event && event->isPointerEvent()) return QItemSelectionModel::NoUpdate;
     return QTreeView::selectionCommand(index, event);
 }
 

@@ -79,22 +79,22 @@ TEST_F(TextToFloatTest, EverySpellingConvertsAsTheReference) {
         std::string text;
         char separator;
     } cases[] = {
-        {"0." + zeros + "1", '.'},           // below every float, written out
-        {"-0." + zeros + "1", '.'},          // the same, negative: -0
-        {"0," + zeros + "1", ','},           // with the locale's separator
-        {"0." + zeros + "1e5", '.'},         // still far below, with an exponent that raises it
-        {"0." + zeros + "1e+400", '.'},      // raised back to 0.1
-        {"0." + zeros + "1e+800", '.'},      // raised beyond the range
-        {"0." + std::string(44, '0') + "7", '.'},  // a subnormal float, written out
-        {"." + std::string(44, '0') + "14", '.'},  // the least float
+        {"0." + zeros + "1", '.'},       // below every float, written out
+        {"-0." + zeros + "1", '.'},      // the same, negative: -0
+        {"0," + zeros + "1", ','},       // with the locale's separator
+        {"0." + zeros + "1e5", '.'},     // still far below, with an exponent that raises it
+        {"0." + zeros + "1e+400", '.'},  // raised back to 0.1
+        {"0." + zeros + "1e+800", '.'},  // raised beyond the range
+        {"0." + std::string(44, '0') + "7", '.'},    // a subnormal float, written out
+        {"." + std::string(44, '0') + "14", '.'},    // the least float
         {"1" + std::string(50, '0') + "e-95", '.'},  // the least float from a long integer
-        {"1" + zeros + "e-800", '.'},        // a long integer taken below the range
-        {"1" + zeros + "e-430", '.'},        // a long integer taken down to 1e-30
-        {zeros + "1", '.'},                  // leading zeros
-        {zeros + "1" + zeros, '.'},          // a long integer beyond the range
+        {"1" + zeros + "e-800", '.'},                // a long integer taken below the range
+        {"1" + zeros + "e-430", '.'},                // a long integer taken down to 1e-30
+        {zeros + "1", '.'},                          // leading zeros
+        {zeros + "1" + zeros, '.'},                  // a long integer beyond the range
         {"-" + zeros + "1" + zeros + "," + zeros + "5", ','},  // the same, negative
-        {"340282350000000000000000000000000000000", '.'},  // the largest float
-        {"340282356779733661637539395458142568447", '.'},  // beyond it, rounded through double
+        {"340282350000000000000000000000000000000", '.'},      // the largest float
+        {"340282356779733661637539395458142568447", '.'},      // beyond it, rounded through double
         {"1e-46", '.'},
         {"  8e-46  ", '.'},
         {"1e-99999999999999999999", '.'},

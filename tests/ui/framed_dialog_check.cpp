@@ -22,8 +22,8 @@ class FramedDialogCheck : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(!d->windowHandle()->frameMargins().isNull(), 5000);
         const QMargins frame = d->windowHandle()->frameMargins();
         QTRY_COMPARE_WITH_TIMEOUT(d->frameGeometry().size(), QSize(358, 391), 5000);
-        QCOMPARE(d->size(), QSize(358 - frame.left() - frame.right(),
-                                  391 - frame.top() - frame.bottom()));
+        QCOMPARE(d->size(),
+                 QSize(358 - frame.left() - frame.right(), 391 - frame.top() - frame.bottom()));
         QCOMPARE(d->frameGeometry().topLeft(), QPoint(651, 498));
 
         // What comes after is the user's: a size of theirs stays, also across showings.

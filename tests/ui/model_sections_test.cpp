@@ -182,7 +182,8 @@ class ModelSectionsTest : public QObject {
             const char* where;
             QPoint at;
         } cases[] = {
-            {"below the last node", {tree->viewport()->width() / 2, tree->viewport()->height() - 5}},
+            {"below the last node",
+             {tree->viewport()->width() / 2, tree->viewport()->height() - 5}},
             {"right of a node's text", {tree->viewport()->width() - 5, row}},
         };
         for (const auto& c : cases) {

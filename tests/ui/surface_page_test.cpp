@@ -8,8 +8,8 @@
 #include <QTabWidget>
 
 #include "platform/alloc_seam.h"
-#include "sur/sur_state.h"
 #include "support/sur_builder.h"
+#include "sur/sur_state.h"
 #include "ui/factor_edit.h"
 #include "ui/forms.h"
 #include "ui/main_form.h"
