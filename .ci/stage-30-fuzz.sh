@@ -8,7 +8,7 @@ shopt -s nullglob
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build-fuzz"
 seconds="${TESSALINE_FUZZ_SECONDS:-60}"
-targets=(model surface)
+targets=(model surface factor_text)
 # Inputs long enough for sections of thousands of vertices (a surface part holds up to 64 KiB,
 # a model's mesh data 32 bytes a vertex); the seed corpus has one of each. Others: libFuzzer's
 # default.

@@ -101,8 +101,9 @@ std::uint8_t* WritableImageBytes(std::uint64_t pos, std::uint64_t n);
 
 // The positions (the first 12 bytes) of the `count` 32-byte vertices at `pos`, about to be
 // changed in place; `vertices` is none when they do not lie wholly inside the image. While an
-// ImageJournal is open, `kept` has room for the positions as they were: the writer copies each
-// one there, front to back, before it changes it, and says how many it changed with Changed.
+// ImageJournal is open and keeps bytes, `kept` has room for the positions as they were: the
+// writer copies each one there, front to back, before it changes it, and says how many it
+// changed with Changed.
 class VertexPositionWrite {
 public:
     VertexPositionWrite(std::uint64_t pos, std::uint32_t count);
@@ -116,8 +117,10 @@ private:
 
 // While one lives, every write to the model image keeps the bytes it replaces, so that
 // Restore can put the image back as it was when the journal was opened; an operation that
-// stops half-way then leaves no half-changed image. Journals do not nest. The kept bytes'
-// room is reused from one journal to the next.
+// stops half-way then leaves no half-changed image. What it keeps never grows much beyond the
+// image's size, however often the same bytes are written: past half of it, one copy of the
+// image as it was takes the place of the kept bytes. All of it is freed when the journal
+// closes. Journals do not nest.
 class ImageJournal {
 public:
     ImageJournal();

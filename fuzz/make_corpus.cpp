@@ -1,6 +1,6 @@
 // Writes the seed corpus of the fuzz targets: fuzz_make_corpus <folder> writes
 // <folder>/model/*.bin and <folder>/surface/*.bin (the layouts the targets read: their settings,
-// then the file image).
+// then the file image), and <folder>/factor_text/*.bin (the separator, then the text).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -247,6 +247,27 @@ void Put(const std::filesystem::path& folder, const std::string& name, const Byt
     platform::WriteFileAtomically((folder / (name + ".bin")).string(), bytes.data(), bytes.size());
 }
 
+// Factor texts: plain ones, each part of the grammar, the ends of the float range written out
+// in full, and texts that are refused. The first byte chooses the separator: 0 '.', 1 ','.
+void PutFactorTexts(const std::filesystem::path& folder) {
+    auto put = [&](const std::string& name, char separator, const std::string& text) {
+        Bytes bytes{static_cast<std::uint8_t>(separator == ',' ? 1 : 0)};
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        Put(folder, name, bytes);
+    };
+    put("one", '.', "1");
+    put("signed-fraction", '.', "  -0.5  ");
+    put("comma", ',', "+1,25e-3");
+    put("largest", '.', "3.4028235e38");
+    put("beyond-the-largest", '.', "340282356779733661637539395458142568448");
+    put("least", '.', "1.401298464324817e-45");
+    put("tiny-written-out", '.', "0." + std::string(400, '0') + "1");
+    put("tiny-by-exponent", ',', "1" + std::string(60, '0') + "e-500");
+    put("separator-alone", ',', "-,");
+    put("refused", '.', "1,5");
+    put("no-exponent-digits", '.', "2e+");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -306,5 +327,6 @@ int main(int argc, char** argv) {
     Put(surface, "many-vertices",
         SurfaceInput(0x31, 1, {1, 2, 0.5f}, {20, 6, 30}, {1, 2, 3},
                      SurBuilder().Part(many).Build()));
+    PutFactorTexts(root / "factor_text");
     return 0;
 }

@@ -7,49 +7,12 @@ set -u
 program=$1
 close_window=$2
 
-for tool in Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "smoke: $tool is not installed"
-        exit 1
-    fi
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "smoke: $*"
-    for log in "$work"/*.log; do
-        [ -s "$log" ] && { echo "--- $(basename "$log")"; cat "$log"; }
-    done
-    exit 1
-}
-
-# Xvfb picks a free display and writes its number to descriptor 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb gave no display"
-export DISPLAY=":$(head -n1 "$work/display")"
-
-# A build with the leak checker: leaks of the system's libraries are not the program's.
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/leak_suppressions.txt"
+source "$(dirname "$0")/virtual_display.sh" smoke xdotool
 
 # The real display, not the offscreen one of the other window tests.
 env -u QT_QPA_PLATFORM "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
+stop_pids+=("$app_pid")
 
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Tessaline v1\.0a Beta 6$' | head -n1)
 [ -n "$window" ] || fail "no visible window captioned \"Tessaline v1.0a Beta 6\""
@@ -70,6 +33,6 @@ if kill -0 "$app_pid" 2>/dev/null; then
 fi
 wait "$app_pid"
 rc=$?
-app_pid=""
+stop_pids[-1]=""
 [ "$rc" -eq 0 ] || fail "exit code $rc, not 0"
 echo "smoke: closed, exit code 0"
