@@ -7,13 +7,13 @@
 #include "platform/components.h"
 
 class MemoLines {
-public:
+  public:
     MemoLines() : memo_(platform::MainWindow().CMPMemo) {}
 
     void Add(const char* text);
     void Addf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
-private:
+  private:
     platform::TextLines* memo_;
     std::string line_;
 };

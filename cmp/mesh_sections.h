@@ -105,13 +105,13 @@ std::uint8_t* WritableImageBytes(std::uint64_t pos, std::uint64_t n);
 // writer copies each one there, front to back, before it changes it, and says how many it
 // changed with Changed.
 class VertexPositionWrite {
-public:
+  public:
     VertexPositionWrite(std::uint64_t pos, std::uint32_t count);
     std::uint8_t* vertices = nullptr;
     std::uint8_t* kept = nullptr;
     void Changed(std::uint32_t n);
 
-private:
+  private:
     std::size_t entry_ = 0;
 };
 
@@ -122,7 +122,7 @@ private:
 // image as it was takes the place of the kept bytes. All of it is freed when the journal
 // closes. Journals do not nest.
 class ImageJournal {
-public:
+  public:
     ImageJournal();
     ~ImageJournal();
     ImageJournal(const ImageJournal&) = delete;
@@ -145,7 +145,7 @@ bool WriteRecord(std::uint64_t pos, const Record& record) {
 // Reads records front to back from a start offset; a record that does not lie wholly inside
 // the image is not read, and neither is anything after it.
 class SectionCursor {
-public:
+  public:
     explicit SectionCursor(std::uint64_t pos) : pos_(pos) {}
     template <typename Record>
     bool Next(Record& record) {
@@ -155,7 +155,7 @@ public:
     }
     std::uint64_t Position() const { return pos_; }
 
-private:
+  private:
     std::uint64_t pos_;
 };
 

@@ -24,7 +24,9 @@ namespace fs = std::filesystem;
 // Linux gives up on a chain of symbolic links after this many.
 constexpr int kMaxLinks = 40;
 
-std::string Reason(int err) { return err ? std::strerror(err) : "unknown error"; }
+std::string Reason(int err) {
+    return err ? std::strerror(err) : "unknown error";
+}
 
 [[noreturn]] void Fail(const char* what, const std::string& path, int err) {
     throw FileError(Format("%s \"%s\". %s", what, path.c_str(), Reason(err).c_str()));

@@ -11,12 +11,12 @@ namespace platform {
 
 // A file that cannot be read or written; the message names the file and the reason.
 class FileError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class FileImage {
-public:
+  public:
     FileImage() = default;
 
     // Replaces the contents with the whole file; the position goes to 0.
@@ -49,7 +49,7 @@ public:
     }
     void Reserve(std::size_t n) { bytes_.reserve(n); }
 
-private:
+  private:
     std::vector<std::uint8_t> bytes_;
     std::uint64_t pos_ = 0;
 };

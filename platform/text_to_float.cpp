@@ -19,7 +19,9 @@ char g_separator = '.';
     throw ConvertError(Format("'%s' is not a valid floating point value", text.c_str()));
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The power of ten of the first digit that is not zero in the normalised number
 // "[sign]digits[.digits][e[sign]digits]", the exponent counted in; a number with no such digit
@@ -52,8 +54,12 @@ std::int64_t LeadingPower(const char* first, const char* last) {
 
 }  // namespace
 
-char DecimalSeparator() { return g_separator; }
-void SetDecimalSeparator(char c) { g_separator = c; }
+char DecimalSeparator() {
+    return g_separator;
+}
+void SetDecimalSeparator(char c) {
+    g_separator = c;
+}
 
 float TextToFloat(const std::string& text) {
     std::size_t i = 0, n = text.size();
@@ -61,7 +67,7 @@ float TextToFloat(const std::string& text) {
     std::vector<char> norm;  // the number rewritten with '.' for the locale-independent parser
     if (i < n && (text[i] == '+' || text[i] == '-')) norm.push_back(text[i++]);
     bool any_digit = false, any_sep = false;
-        while (i < n) {
+    while (i < n) {
         char c = text[i];
         if (IsDigit(c)) {
             norm.push_back(c);
