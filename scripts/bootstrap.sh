@@ -6,7 +6,7 @@ packages=(
     cmake g++ make ninja-build pkg-config
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev llvm
+    clang libclang-rt-14-dev llvm clang-format git
     libx11-dev xvfb xauth xdotool x11-utils imagemagick openbox
     fonts-dejavu-core fonts-liberation
 )
