@@ -10,9 +10,11 @@
 #include "cmp/model_fixture.h"
 #include "platform/alloc_seam.h"
 #include "platform/float_ops.h"
+#include "support/bounds_fields.h"
 #include "support/memory_components.h"
 
 using namespace model_test;
+using testing_support::kBoundsFields;
 using testing_support::LogicEnvironment;
 using testing_support::UtfBuilder;
 using testing_support::VertexRecord;
@@ -83,17 +85,15 @@ void ExpectOnlyRecordFloatsChanged(const Bytes& before, std::uint32_t ref) {
 
 BoundsRecord Sentinel() {
     BoundsRecord s;
-    float* f = &s.xMin;
-    for (int i = 0; i < 12; ++i) f[i] = 100.0f + i;
+    for (int i = 0; i < 12; ++i) s.*kBoundsFields[i] = 100.0f + i;
     return s;
 }
 
 void ExpectBounds(const BoundsRecord& want) {
-    const float* w = &want.xMin;
-    const float* got = &ModelBounds.xMin;
     for (int i = 0; i < 12; ++i) {
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(w[i]))
-            << "field " << i << ": " << got[i] << " wanted " << w[i];
+        const float got = ModelBounds.*kBoundsFields[i], w = want.*kBoundsFields[i];
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(w))
+            << "field " << i << ": " << got << " wanted " << w;
     }
 }
 
