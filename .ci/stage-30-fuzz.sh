@@ -8,7 +8,11 @@ shopt -s nullglob
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build-fuzz"
 seconds="${TESSALINE_FUZZ_SECONDS:-60}"
-targets=(model surface)
+targets=(model surface factor_text)
+# Inputs long enough for sections of thousands of vertices (a surface part holds up to 64 KiB,
+# a model's mesh data 32 bytes a vertex); the seed corpus has one of each. Others: libFuzzer's
+# default.
+declare -A max_len=([model]=262144 [surface]=262144)
 
 if ! command -v clang++ >/dev/null; then
     echo "fuzz: clang++ is missing (scripts/bootstrap.sh installs it)"
@@ -46,6 +50,7 @@ for target in "${targets[@]}"; do
     mkdir -p "$work/$target/corpus" "$work/$target/artifacts"
     cp "$here/fuzz/corpus/$target/"* "$work/$target/corpus/"
     TMPDIR="$fuzz_tmp" "$bin" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 \
+        ${max_len[$target]:+-max_len=${max_len[$target]}} \
         -print_final_stats=1 -dict="$here/fuzz/$target.dict" -artifact_prefix="$work/$target/artifacts/" \
         "$work/$target/corpus" >"$work/$target/log" 2>&1 &
     pids+=($!)

@@ -234,8 +234,7 @@ void Recalc(Bytes& image, std::uint32_t at, const Box& b, FloorText* out) {
     float r = static_cast<float>(std::sqrt(static_cast<double>(d[0]) * d[0] +
                                            static_cast<double>(d[1]) * d[1] +
                                            static_cast<double>(d[2]) * d[2]));
-    float q = r * 0.25f;
-    f[9] = q + r;
+    f[9] = static_cast<float>(static_cast<double>(r) * 0.25 + r);  // exact in double, one rounding
     if (out) {
         out->Line() << "New Data\n--------\n\n";
         Block(*out, f);

@@ -106,6 +106,15 @@ ModelShape LimitModelShape() {
     return s;
 }
 
+SharedSectionShape LimitSharedSectionShape() {
+    SharedSectionShape s;
+    if (SmallInputs()) {
+        s.leaves = 20;
+        s.vertices = 300;
+    }
+    return s;
+}
+
 SurfaceShape LimitSurfaceShape() {
     SurfaceShape s;
     if (SmallInputs()) {
@@ -146,6 +155,22 @@ LimitModel BuildLimitModel(const ModelShape& shape) {
     }
     model.image = b.Build();
     model.first_library_data = b.DataOffset(data_leaves.front());
+    return model;
+}
+
+LimitModel BuildSharedSectionModel(const SharedSectionShape& shape) {
+    LimitModel model;
+    model.library_names.push_back("ship_shared.lod0.vms");
+    ModelShape section;
+    section.vertices = shape.vertices;
+    section.triangles = 0;
+    section.meshes = 1;
+    testing_support::UtfBuilder b;
+    int lib = b.Folder(b.Folder(b.root(), "VMeshLibrary"), model.library_names.front());
+    int first = b.Leaf(lib, "VMeshData", VMeshData(section, 0));
+    for (int k = 1; k < shape.leaves; ++k) b.SharingLeaf(lib, "VMeshData", first);
+    model.image = b.Build();
+    model.first_library_data = b.DataOffset(first);
     return model;
 }
 
@@ -212,6 +237,11 @@ Bytes BuildLimitSurface(const SurfaceShape& shape) {
 
 const LimitModel& TheModel() {
     static const LimitModel model = BuildLimitModel(LimitModelShape());
+    return model;
+}
+
+const LimitModel& TheSharedSectionModel() {
+    static const LimitModel model = BuildSharedSectionModel(LimitSharedSectionShape());
     return model;
 }
 

@@ -44,6 +44,15 @@ struct LimitModel {
 // at depths 2, 3, 4 and 5 in turn, each deeper one with a "Position" leaf beside it.
 LimitModel BuildLimitModel(const ModelShape& shape);
 
+// The worst case of what a scaling keeps to undo itself: many VMeshData leaves at depth 3 that
+// all share one section (root > VMeshLibrary > ship_shared.lod0.vms > the leaves).
+struct SharedSectionShape {
+    int leaves = 1000;
+    int vertices = 65535;  // of the one section, with one mesh header and no triangles
+};
+SharedSectionShape LimitSharedSectionShape();
+LimitModel BuildSharedSectionModel(const SharedSectionShape& shape);
+
 // "vers", an hpid block, the part blocks (kinds 2, 3 and 4 in turn, the first of kind 2),
 // and a second hpid block. Vertex mesh IDs mix 0, Root, the extra hardpoint, small IDs,
 // registry names with and without "Hp", and unknown IDs.
@@ -51,6 +60,7 @@ Bytes BuildLimitSurface(const SurfaceShape& shape);
 
 // The inputs of this run, built once.
 const LimitModel& TheModel();
+const LimitModel& TheSharedSectionModel();
 const Bytes& TheSurface();
 
 // 64-bit FNV-1a, to show that an output is byte for byte what it was.

@@ -66,9 +66,9 @@ Hash ModelHash(const LogicEnvironment& env) {
     return h;
 }
 
-void OpenModel(LogicEnvironment& env) {
+void OpenModel(LogicEnvironment& env, const Bytes& image = Model().image) {
     env.cmp_memo.Clear();
-    CMPStream->Assign(Model().image);
+    CMPStream->Assign(image);
     ScanMeshLibraries();
     LoadUTFTree();
 }
@@ -102,9 +102,22 @@ void Open(benchmark::State& state) {
     state.SetLabel(label);
 }
 
-// --- the scaling ---
+// --- the scaling, and its worst case for what it keeps to undo itself ---
 
-constexpr float kFx = 1.25f, kFy = 0.75f, kFz = 2.0f;
+// The model scaled and the factors.
+struct PlainScaling {
+    static constexpr char kName[] = "ResizeCMP";
+    static constexpr float kF[3] = {1.25f, 0.75f, 2.0f};
+    static const Bytes& Image() { return Model().image; }
+};
+
+// A thousand leaves share one section, which is scaled once for each: factors that stay finite
+// however often they are applied.
+struct SharedSectionScaling {
+    static constexpr char kName[] = "ResizeCMPShared";
+    static constexpr float kF[3] = {1.0001f, -1.0f, 0.9999f};
+    static const Bytes& Image() { return TheSharedSectionModel().image; }
+};
 
 // The image and the mesh-library table as the open leaves them.
 struct Opened {
@@ -112,11 +125,12 @@ struct Opened {
     MeshLibEntry table[kMeshLibCount] = {};
 };
 
+template <typename Scaling>
 const Opened& OpenedModel() {
     static const Opened opened = [] {
         LogicEnvironment env;
         CMPStream = std::make_unique<platform::FileImage>();
-        OpenModel(env);
+        OpenModel(env, Scaling::Image());
         Opened o;
         o.image = CMPStream->Bytes();
         std::memcpy(o.table, MeshLibTable, sizeof o.table);
@@ -125,37 +139,42 @@ const Opened& OpenedModel() {
     return opened;
 }
 
+template <typename Scaling>
 struct ResizeKit {
     Bytes image;
     ModelOutcome out;
     void Prepare() {
-        image = OpenedModel().image;
+        image = OpenedModel<Scaling>().image;
         out.tree.clear();
     }
-    void Run() { FloorResize(image, kFx, kFy, kFz, OpenedModel().table, out); }
+    void Run() {
+        const float* f = Scaling::kF;
+        FloorResize(image, f[0], f[1], f[2], OpenedModel<Scaling>().table, out);
+    }
 };
 
+template <typename Scaling>
 void Resize(benchmark::State& state) {
-    const Opened& opened = OpenedModel();
+    const Opened& opened = OpenedModel<Scaling>();
     LogicEnvironment env;
     CMPStream = std::make_unique<platform::FileImage>();
-    OpenModel(env);
+    OpenModel(env, Scaling::Image());
     Paired paired;
-    ResizeKit floor;
+    ResizeKit<Scaling> floor;
     for (auto _ : state) {
         state.PauseTiming();
         paired.Floor(floor);
         CMPStream->MutableBytes() = opened.image;
         state.ResumeTiming();
-        paired.Op([] { ResizeCMP(kFx, kFy, kFz); });
+        paired.Op([] { ResizeCMP(Scaling::kF[0], Scaling::kF[1], Scaling::kF[2]); });
     }
     paired.Report(state);
     static std::string label;
-    if (FirstRun("ResizeCMP")) {
+    if (FirstRun(Scaling::kName)) {
         label = Hex(ModelHash(env));
         floor.Prepare();
         floor.Run();
-        CompareModel("ResizeCMP", env, floor.image, floor.out, JoinLines(env.cmp_memo.lines));
+        CompareModel(Scaling::kName, env, floor.image, floor.out, JoinLines(env.cmp_memo.lines));
     }
     state.SetLabel(label);
 }
@@ -314,7 +333,9 @@ void Rewrite(benchmark::State& state) {
 
 [[maybe_unused]] const bool registered = [] {
     RegisterPair("Open", 1.5, Open, FloorBenchmark<OpenKit>);
-    RegisterPair("ResizeCMP", 1.5, Resize, FloorBenchmark<ResizeKit>);
+    RegisterPair("ResizeCMP", 1.5, Resize<PlainScaling>, FloorBenchmark<ResizeKit<PlainScaling>>);
+    RegisterPair("ResizeCMPShared", 1.5, Resize<SharedSectionScaling>,
+                 FloorBenchmark<ResizeKit<SharedSectionScaling>>);
     RegisterPair("ShowVMeshData", 1.5, Listing, FloorBenchmark<ListingKit>);
     RegisterPair("ShowSUR", 1.5, Report, FloorBenchmark<ReportKit>);
     RegisterPair("ResizeSUR", 1.5, Rewrite, FloorBenchmark<RewriteKit>);

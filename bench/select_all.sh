@@ -16,7 +16,7 @@ for program in "$build/ui/tessaline" "$build/bench/tessaline_bench_inputs" "$pro
     [ -x "$program" ] || { echo "select_all: $program is not built"; exit 1; }
 done
 
-source "$here/tests/ui/virtual_display.sh" select_all
+source "$here/tests/ui/virtual_display.sh" select_all xdotool
 
 "$build/bench/tessaline_bench_inputs" "$work" || fail "cannot write the inputs"
 # TESSALINE_SELECT_ALL_WRAP runs the program under another, a profiler say.
@@ -25,7 +25,7 @@ wrap=(${TESSALINE_SELECT_ALL_WRAP:-})
 # A copy of the program in the work folder, so that its "sur.txt" goes there.
 cp "$build/ui/tessaline" "$work/tessaline"
 (cd "$work" && exec env -u QT_QPA_PLATFORM "${wrap[@]}" ./tessaline) >"$work/app.log" 2>&1 &
-app_pid=$!
+stop_pids+=("$!")
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Tessaline v1\.0a Beta 6$' | head -n1)
 [ -n "$window" ] || fail "no main window"
 xdotool windowfocus --sync "$window"

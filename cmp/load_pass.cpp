@@ -9,7 +9,7 @@
 namespace {
 
 class LoadHooks : public UTFWalkHooks {
-public:
+  public:
     void Leaf(int depth, platform::TreeView::Node, const std::string& text, const UTFNode&,
               std::uint32_t data) override {
         if (depth >= 2 && depth <= 5 && platform::LowerEquals(text, "vmeshref")) {

@@ -8,7 +8,7 @@
 #include "platform/fast_format.h"
 
 class MemoLines {
-public:
+  public:
     MemoLines() : memo_(platform::MainWindow().CMPMemo) {}
 
     void Add(const char* text);
@@ -21,7 +21,7 @@ public:
         memo_->Add(line_);
     }
 
-private:
+  private:
     platform::TextLines* memo_;
     std::string line_;
 };

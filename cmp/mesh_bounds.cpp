@@ -88,7 +88,9 @@ void RecalcVMeshRef(std::uint32_t offset) {
     using platform::DMul;
     float r =
         platform::ToFloat(platform::DSqrt(DAdd(DAdd(DMul(dx, dx), DMul(dy, dy)), DMul(dz, dz))));
-    ref.Radius = FAdd(FMul(r, 0.25f), r);
+    // r x 0.25 + r is exact in double, so the radius is rounded to float once; a quarter of r
+    // rounded to float on its own would lose bits when it is subnormal.
+    ref.Radius = platform::ToFloat(DAdd(DMul(r, 0.25), r));
 
     lines.Add("New Data");
     lines.Add("--------");

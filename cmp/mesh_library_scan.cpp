@@ -10,7 +10,7 @@
 namespace {
 
 class ScanHooks : public UTFWalkHooks {
-public:
+  public:
     explicit ScanHooks(const CNameCRC& crc) : crc_(crc) {}
 
     void NodeWithChildren(int depth, platform::TreeView::Node, const std::string& text,
@@ -33,7 +33,7 @@ public:
         ++data_count_;
     }
 
-private:
+  private:
     const CNameCRC& crc_;
     int libraries_ = 0;
     int data_count_ = 0;

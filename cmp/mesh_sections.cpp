@@ -141,45 +141,56 @@ namespace {
 struct JournalEntry {
     std::uint64_t pos;
     std::uint32_t stride, width, count;
-    std::size_t at;  // where the pieces lie in g_journal_bytes
+    std::unique_ptr<std::uint8_t[]> bytes;  // uncleared: each piece is written before it is read
 };
 
-// The kept bytes: room that grows and is never cleared to zero, since every byte of it is
-// written before it is read.
-class KeptBytes {
-public:
-    std::uint8_t* Grow(std::size_t n) {
-        if (n > capacity_ - size_) {
-            std::size_t capacity = std::max(size_ + n, 2 * capacity_);
-            std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[capacity]);
-            if (size_) std::memcpy(bytes.get(), bytes_.get(), size_);
-            bytes_ = std::move(bytes);
-            capacity_ = capacity;
+// What a journal holds while it is open. Its entries stay below half the image's size,
+// counted with what each costs beside its bytes; one that would pass that is replaced, with all
+// the entries before it, by one copy of the image as it was, and nothing more is kept.
+struct Journal {
+    static constexpr std::uint64_t kEntryCost = sizeof(JournalEntry) + 16;  // and the heap's own
+
+    std::uint64_t budget;
+    std::uint64_t used = 0;
+    std::vector<JournalEntry> entries;
+    bool whole = false;  // `image` holds the image as it was
+    std::vector<std::uint8_t> image;
+
+    void Undo(std::uint8_t* target) const {
+        for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+            for (std::uint32_t i = 0; i < e->count; ++i) {
+                std::memcpy(target + e->pos + std::uint64_t{e->stride} * i,
+                            e->bytes.get() + std::size_t{e->width} * i, e->width);
+            }
         }
-        size_ += n;
-        return bytes_.get() + size_ - n;
     }
-    std::uint8_t* At(std::size_t at) { return bytes_.get() + at; }
-    std::size_t size() const { return size_; }
-    void clear() { size_ = 0; }
 
-private:
-    std::unique_ptr<std::uint8_t[]> bytes_;
-    std::size_t size_ = 0, capacity_ = 0;
+    // From now on the image as it was is one copy of it.
+    void KeepWholeImage() {
+        image = CMPStream->Bytes();
+        Undo(image.data());
+        std::vector<JournalEntry>().swap(entries);
+        whole = true;
+    }
 };
 
-bool g_journal_open = false;
-std::vector<JournalEntry> g_journal;
-KeptBytes g_journal_bytes;
+std::unique_ptr<Journal> g_journal;
 
-// Room for the bytes of a new entry, or none when no journal is open.
+// Room for the bytes of a new entry; none when no journal is open or nothing needs keeping.
 std::uint8_t* Keep(std::uint64_t pos, std::uint32_t stride, std::uint32_t width,
                    std::uint32_t count) {
-    if (!g_journal_open) return nullptr;
-    std::size_t at = g_journal_bytes.size();
-    std::uint8_t* room = g_journal_bytes.Grow(std::size_t{width} * count);
-    g_journal.push_back(JournalEntry{pos, stride, width, count, at});
-    return room;
+    Journal* j = g_journal.get();
+    if (!j || j->whole || std::uint64_t{width} * count == 0) return nullptr;
+    const std::uint64_t cost = std::uint64_t{width} * count + Journal::kEntryCost;
+    if (j->used + cost > j->budget) {
+        j->KeepWholeImage();
+        return nullptr;
+    }
+    j->entries.push_back(
+        JournalEntry{pos, stride, width, count,
+                     std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t{width} * count)});
+    j->used += cost;
+    return j->entries.back().bytes.get();
 }
 
 }  // namespace
@@ -199,34 +210,29 @@ VertexPositionWrite::VertexPositionWrite(std::uint64_t pos, std::uint32_t count)
     if (!ImageHolds(pos, n)) return;
     ForgetVertexBoxesOver(pos, n);
     vertices = CMPStream->MutableBytes().data() + pos;
-    entry_ = g_journal.size();
     kept = Keep(pos, VMeshVertex::kSize, 12, count);
+    if (kept) entry_ = g_journal->entries.size() - 1;
 }
 
 void VertexPositionWrite::Changed(std::uint32_t n) {
-    if (kept) g_journal[entry_].count = n;
+    if (kept) g_journal->entries[entry_].count = n;
 }
 
 ImageJournal::ImageJournal() {
-    g_journal_open = true;
-    g_journal.clear();
-    g_journal_bytes.clear();
+    g_journal = std::make_unique<Journal>();
+    g_journal->budget = ModelImageSize() / 2;
 }
 
 ImageJournal::~ImageJournal() {
-    g_journal_open = false;
-    g_journal.clear();
-    g_journal_bytes.clear();
+    g_journal.reset();
 }
 
 void ImageJournal::Restore() {
     std::uint8_t* image = CMPStream->MutableBytes().data();
-    for (auto e = g_journal.rbegin(); e != g_journal.rend(); ++e) {
-        const std::uint8_t* kept = g_journal_bytes.At(e->at);
-        for (std::uint32_t i = 0; i < e->count; ++i) {
-            std::memcpy(image + e->pos + std::uint64_t{e->stride} * i,
-                        kept + std::size_t{e->width} * i, e->width);
-        }
+    if (g_journal->whole) {
+        std::memcpy(image, g_journal->image.data(), g_journal->image.size());
+    } else {
+        g_journal->Undo(image);
     }
 }
 

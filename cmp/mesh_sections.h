@@ -101,25 +101,28 @@ std::uint8_t* WritableImageBytes(std::uint64_t pos, std::uint64_t n);
 
 // The positions (the first 12 bytes) of the `count` 32-byte vertices at `pos`, about to be
 // changed in place; `vertices` is none when they do not lie wholly inside the image. While an
-// ImageJournal is open, `kept` has room for the positions as they were: the writer copies each
-// one there, front to back, before it changes it, and says how many it changed with Changed.
+// ImageJournal is open and keeps bytes, `kept` has room for the positions as they were: the
+// writer copies each one there, front to back, before it changes it, and says how many it
+// changed with Changed.
 class VertexPositionWrite {
-public:
+  public:
     VertexPositionWrite(std::uint64_t pos, std::uint32_t count);
     std::uint8_t* vertices = nullptr;
     std::uint8_t* kept = nullptr;
     void Changed(std::uint32_t n);
 
-private:
+  private:
     std::size_t entry_ = 0;
 };
 
 // While one lives, every write to the model image keeps the bytes it replaces, so that
 // Restore can put the image back as it was when the journal was opened; an operation that
-// stops half-way then leaves no half-changed image. Journals do not nest. The kept bytes'
-// room is reused from one journal to the next.
+// stops half-way then leaves no half-changed image. What it keeps never grows much beyond the
+// image's size, however often the same bytes are written: past half of it, one copy of the
+// image as it was takes the place of the kept bytes. All of it is freed when the journal
+// closes. Journals do not nest.
 class ImageJournal {
-public:
+  public:
     ImageJournal();
     ~ImageJournal();
     ImageJournal(const ImageJournal&) = delete;
@@ -142,7 +145,7 @@ bool WriteRecord(std::uint64_t pos, const Record& record) {
 // Reads records front to back from a start offset; a record that does not lie wholly inside
 // the image is not read, and neither is anything after it.
 class SectionCursor {
-public:
+  public:
     explicit SectionCursor(std::uint64_t pos) : pos_(pos) {}
     template <typename Record>
     bool Next(Record& record) {
@@ -152,7 +155,7 @@ public:
     }
     std::uint64_t Position() const { return pos_; }
 
-private:
+  private:
     std::uint64_t pos_;
 };
 

@@ -79,7 +79,7 @@ void ScalePoint(std::uint32_t offset, const Factors& f) {
 }
 
 class ResizeHooks : public UTFWalkHooks {
-public:
+  public:
     explicit ResizeHooks(const Factors& f) : f_(f) {}
 
     void Leaf(int depth, platform::TreeView::Node, const std::string& text, const UTFNode&,
@@ -104,7 +104,7 @@ public:
         }
     }
 
-private:
+  private:
     Factors f_;
 };
 

@@ -10,14 +10,28 @@
 
 using platform::LoadU32;
 
-std::uint32_t UTFHeader::node_table_offset() const { return LoadU32(raw + 8); }
-std::uint32_t UTFHeader::string_table_offset() const { return LoadU32(raw + 24); }
-std::uint32_t UTFHeader::data_offset() const { return LoadU32(raw + 36); }
+std::uint32_t UTFHeader::node_table_offset() const {
+    return LoadU32(raw + 8);
+}
+std::uint32_t UTFHeader::string_table_offset() const {
+    return LoadU32(raw + 24);
+}
+std::uint32_t UTFHeader::data_offset() const {
+    return LoadU32(raw + 36);
+}
 
-std::uint32_t UTFNode::sibling_offset() const { return LoadU32(raw + 0); }
-std::uint32_t UTFNode::name_offset() const { return LoadU32(raw + 4); }
-std::uint32_t UTFNode::flags() const { return LoadU32(raw + 8); }
-std::uint32_t UTFNode::child_or_data_offset() const { return LoadU32(raw + 16); }
+std::uint32_t UTFNode::sibling_offset() const {
+    return LoadU32(raw + 0);
+}
+std::uint32_t UTFNode::name_offset() const {
+    return LoadU32(raw + 4);
+}
+std::uint32_t UTFNode::flags() const {
+    return LoadU32(raw + 8);
+}
+std::uint32_t UTFNode::child_or_data_offset() const {
+    return LoadU32(raw + 16);
+}
 
 std::string ReadUTFName(std::uint32_t offset, std::size_t limit) {
     const auto& bytes = CMPStream->Bytes();
@@ -64,7 +78,7 @@ void ReadUTFHeader(UTFHeader& header) {
 namespace {
 
 class Walk {
-public:
+  public:
     Walk(const UTFHeader& header, UTFWalkHooks& hooks, platform::TreeView& tree)
         : nodes_(header.node_table_offset()),
           strings_(header.string_table_offset()),
@@ -81,7 +95,7 @@ public:
         Chain(1, top, nodes_ + root->child_or_data_offset());
     }
 
-private:
+  private:
     // Reads the node at `offset` when it lies wholly inside the image and was not read before.
     bool ReadWhole(std::uint32_t offset, UTFNode& node) {
         if (!CMPStream->Holds(offset, kUTFRecordSize)) return false;

@@ -48,7 +48,7 @@ void ReadUTFHeader(UTFHeader& header);
 // The work a pass does on the way. Both hooks run at depths 1 to 5 only, right after the node
 // has been added to the tree view (and, for a leaf, given its data value).
 class UTFWalkHooks {
-public:
+  public:
     virtual ~UTFWalkHooks() = default;
     virtual void NodeWithChildren(int depth, platform::TreeView::Node node, const std::string& text,
                                   const UTFNode& record) {

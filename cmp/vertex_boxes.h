@@ -18,7 +18,7 @@ struct VertexBox {
 // coordinate is a NaN, each end is the least or greatest of 0.0 and the values, which is what
 // the measuring gives; a NaN is only noted, and then the measuring has to be done the slow way.
 class BoxAccumulator {
-public:
+  public:
     void Add(int axis, float v) {
         nan_ |= v != v;
         Grow(axis, v);
@@ -31,7 +31,7 @@ public:
     bool SawNaN() const { return nan_; }
     VertexBox Box() const { return {lo_[0], hi_[0], lo_[1], hi_[1], lo_[2], hi_[2], false}; }
 
-private:
+  private:
     float lo_[3] = {0.0f, 0.0f, 0.0f};
     float hi_[3] = {0.0f, 0.0f, 0.0f};
     bool nan_ = false;
@@ -44,13 +44,13 @@ VertexBox MeasureVertexBox(std::uint32_t offset);
 // While one of these lives, boxes are kept between calls. Passes nest: an inner one shares the
 // boxes of the outer.
 class VertexBoxPass {
-public:
+  public:
     VertexBoxPass();
     ~VertexBoxPass();
     VertexBoxPass(const VertexBoxPass&) = delete;
     VertexBoxPass& operator=(const VertexBoxPass&) = delete;
 
-private:
+  private:
     bool owner_;
 };
 

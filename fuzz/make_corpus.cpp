@@ -1,6 +1,6 @@
 // Writes the seed corpus of the fuzz targets: fuzz_make_corpus <folder> writes
 // <folder>/model/*.bin and <folder>/surface/*.bin (the layouts the targets read: their settings,
-// then the file image).
+// then the file image), and <folder>/factor_text/*.bin (the separator, then the text).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -156,11 +156,12 @@ Bytes Looped() {
     return image;
 }
 
+// The switches, the allocation to fail (0: none), the factors, the model's bounds, the image.
 Bytes SurfaceInput(std::uint8_t switches, float all, Vertex factors, Vertex extents, Vertex centre,
-                   const Bytes& image) {
+                   const Bytes& image, std::uint8_t failing = 0) {
     Bytes b;
     Writer w(b);
-    w.u8(switches).f32(all).f32(factors.x).f32(factors.y).f32(factors.z);
+    w.u8(switches).u8(failing).f32(all).f32(factors.x).f32(factors.y).f32(factors.z);
     w.f32(extents.x).f32(extents.y).f32(extents.z).f32(centre.x).f32(centre.y).f32(centre.z);
     w.raw(image);
     return b;
@@ -215,9 +216,56 @@ SurPart Part(std::uint32_t crc, std::uint32_t type, bool fixed, std::initializer
     return p;
 }
 
+// A library whose mesh data holds thousands of vertices on a spiral, and a mesh reference to
+// it: longer than the fuzzer makes inputs on its own.
+Bytes ManyVertices() {
+    VMeshDataBytes mesh;
+    mesh.meshes.push_back({0xABCD0000u, 0, 2999, 3000, 0x00CC});
+    mesh.triangles.resize(1000);
+    for (std::uint16_t t = 0; t < 1000; ++t) {
+        mesh.triangles[t] =
+            TriangleRecord{static_cast<std::uint16_t>(3 * t), static_cast<std::uint16_t>(3 * t + 1),
+                           static_cast<std::uint16_t>(3 * t + 2)};
+    }
+    mesh.no_ref_vertices = 3000;
+    for (int i = 0; i < 3000; ++i) {
+        const float r = 1 + i * 0.01f;
+        mesh.vertices.push_back(
+            {r * ((i % 7) - 3), r * ((i % 5) - 2), i * 0.125f - 100, 0, 0, 1, 0.25f, 0.75f});
+    }
+    UtfBuilder b;
+    int libs = b.Folder(b.root(), "VMeshLibrary");
+    int lib = b.Folder(libs, "big.lod0.vms");
+    b.Leaf(lib, "VMeshData", mesh.Build());
+    int part = b.Folder(b.root(), "Hull");
+    b.Leaf(part, "VMeshRef", VMeshRef("big.lod0.vms"));
+    return b.Build();
+}
+
 void Put(const std::filesystem::path& folder, const std::string& name, const Bytes& bytes) {
     std::filesystem::create_directories(folder);
     platform::WriteFileAtomically((folder / (name + ".bin")).string(), bytes.data(), bytes.size());
+}
+
+// Factor texts: plain ones, each part of the grammar, the ends of the float range written out
+// in full, and texts that are refused. The first byte chooses the separator: 0 '.', 1 ','.
+void PutFactorTexts(const std::filesystem::path& folder) {
+    auto put = [&](const std::string& name, char separator, const std::string& text) {
+        Bytes bytes{static_cast<std::uint8_t>(separator == ',' ? 1 : 0)};
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        Put(folder, name, bytes);
+    };
+    put("one", '.', "1");
+    put("signed-fraction", '.', "  -0.5  ");
+    put("comma", ',', "+1,25e-3");
+    put("largest", '.', "3.4028235e38");
+    put("beyond-the-largest", '.', "340282356779733661637539395458142568448");
+    put("least", '.', "1.401298464324817e-45");
+    put("tiny-written-out", '.', "0." + std::string(400, '0') + "1");
+    put("tiny-by-exponent", ',', "1" + std::string(60, '0') + "e-500");
+    put("separator-alone", ',', "-,");
+    put("refused", '.', "1,5");
+    put("no-exponent-digits", '.', "2e+");
 }
 
 }  // namespace
@@ -242,6 +290,7 @@ int main(int argc, char** argv) {
     Put(model, "looped", ModelInput(1, 2, 3, Looped()));
     Put(model, "header-only", ModelInput(1, 1, 1, Bytes(44, 0)));
     Put(model, "empty", ModelInput(1, 1, 1, {}));
+    Put(model, "many-vertices", ModelInput(1.5f, -1, 0.25f, ManyVertices()));
 
     const SurPart kind2 =
         Part(0, 2, false, {{0, 4, 2}, {unknown, 5, 1}}, {0, hp, ExtraHpID, unknown}, 2);
@@ -266,5 +315,18 @@ int main(int argc, char** argv) {
     Bytes cut = SurBuilder().Part(kind3).Build();
     cut.resize(cut.size() - 30);
     Put(surface, "truncated", SurfaceInput(0x19, 1.5f, {1, 2, 3}, {4, 4, 4}, {0, 0, 0}, cut));
+    Put(surface, "failing-temporary",
+        SurfaceInput(0x25, 0.5f, {1, 1, 1}, {8, 2, 2}, {0, 0, 0}, SurBuilder().Part(kind2).Build(),
+                     1));
+    // A part of thousands of vertices and hundreds of triangles and nodes.
+    SurPart many = Part(RootID, 2, false, {{0, 4, 200}, {hp, 5, 100}}, {}, 150);
+    for (int i = 0; i < 3000; ++i) {
+        const std::uint32_t ids[] = {0, RootID, hp, ExtraHpID, unknown};
+        many.vertices.push_back({(i % 11) - 5.5f, (i % 13) * 0.25f, i * 0.01f - 15, ids[i % 5]});
+    }
+    Put(surface, "many-vertices",
+        SurfaceInput(0x31, 1, {1, 2, 0.5f}, {20, 6, 30}, {1, 2, 3},
+                     SurBuilder().Part(many).Build()));
+    PutFactorTexts(root / "factor_text");
     return 0;
 }

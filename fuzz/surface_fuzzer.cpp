@@ -1,20 +1,26 @@
-// The surface page on arbitrary bytes: the report of the opened file, then one rewrite of it,
-// which ends with the report of its result. The input chooses the rewrite's mode (automatic,
-// uniform, per axis), the hull option and the kind, so that the fuzzer goes through them all.
+// The surface page on arbitrary bytes: the file opened from the disk and its report, then one
+// rewrite of it, which ends with the report of its result, then the save of the image. The
+// input chooses the rewrite's mode (automatic, uniform, per axis), the hull option, the kind
+// and a failing allocation, so that the fuzzer goes through them all.
 //
 // Input: one byte of switches (bit 0: a model is loaded; bit 1: the answer to the automatic
 // mode's question is No; bits 2-3: the mode, 0 automatic, 1 uniform, else per axis; bit 4: the
-// hull option; bits 5-6: the kind, 0 none, 1 to 3 the dialog's items), four floats (the uniform
-// factor, then x, y and z), six floats of the model's bounds (the x, y and z extents, then the
-// x, y and z centres), then the surface image.
+// hull option; bits 5-6: the kind, 0 none, 1 to 3 the dialog's items), one byte, the checked
+// allocation of the rewrite (counted from the first) that fails, 0 for none, four floats (the
+// uniform factor, then x, y and z), six floats of the model's bounds (the x, y and z extents,
+// then the x, y and z centres), then the surface image.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cmp/cmp_state.h"
 #include "fuzz_support.h"
+#include "platform/alloc_seam.h"
 #include "platform/file_image.h"
 #include "platform/file_names.h"
 #include "platform/format.h"
@@ -58,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::CompareLinesWithPrintf();
     fuzzing::InputReader in(data, size);
     const std::uint8_t switches = in.Byte();
+    const int failing = in.Byte();
     const float all = in.Float(), fx = in.Float(), fy = in.Float(), fz = in.Float();
     BoundsRecord model = {};
     model.xExtent = in.Float(), model.yExtent = in.Float(), model.zExtent = in.Float();
@@ -66,11 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LogicEnvironment env;
     CMPLoaded = (switches & 1) != 0;
     ModelBounds = model;
-    SURStream = std::make_unique<platform::FileImage>();
-    SURStream->Assign(in.Rest());
-    const std::vector<std::uint8_t> file = SURStream->Bytes();
+    const std::vector<std::uint8_t> file = in.Rest();
 
-    // Open: the report only reads the image.
+    // Open: the file as the page reads it from the disk; the report only reads the image.
+    const std::string path = env.program_folder + "fuzz.sur";
+    platform::WriteFileAtomically(path, file.data(), file.size());
+    SURStream = std::make_unique<platform::FileImage>();
+    SURStream->LoadFromFile(path);
+    Require(SURStream->Bytes() == file, "the opened image is not the file");
     RemoveReport();
     bool reported = fuzzing::Run([] { ShowSUR("fuzz.sur"); });
     Require(SURStream->Bytes() == file, "the report changed the surface image");
@@ -97,11 +107,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A rewrite that stops leaves the image as it was, but for the report of the new image,
     // which comes after the image is replaced: when an error escapes with the image changed,
     // it must be that report's, so the report of that image fails again. Every line shown is
-    // whole.
+    // whole. Without its temporary image it does nothing at all.
+    const std::vector<std::string> opened = env.sur_memo.lines;
+    const BoundsRecord bounds = SurfaceBounds;
     RemoveReport();
+    platform::FailAllocation(failing);
     bool done = fuzzing::Run([&] { ResizeSUR(mode == Mode::Automatic); });
+    if (Shown(env, "Memory allocation failed for the temporary SUR file.")) {
+        Require(env.messages.shown.size() == 1, "a rewrite went on without its temporary image");
+        Require(SURStream->Bytes() == file && env.sur_memo.lines == opened &&
+                    std::memcmp(&bounds, &SurfaceBounds, sizeof bounds) == 0,
+                "a rewrite without its temporary image changed the surface");
+        std::error_code ec;
+        Require(!std::filesystem::exists(ReportPath(), ec),
+                "a rewrite without its temporary image wrote a report");
+    }
     bool stopped = Shown(env, "No CMP file loaded! Please select...") ||
-                   (declined && !env.messages.shown.empty());
+                   (declined && !env.messages.shown.empty()) ||
+                   Shown(env, "Memory allocation failed for the temporary SUR file.");
     if (stopped) Require(SURStream->Bytes() == file, "a rewrite that stopped changed the image");
     if (!done && SURStream->Bytes() != file) {
         RequireLines(env.sur_memo.lines, "a failed report of a rewritten image");
@@ -116,5 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(!env.sur_memo.lines.empty() && env.sur_memo.lines[0] == "File : Resized File",
                 "the pane does not show the report of the rewritten image");
     }
+
+    // Save: the image goes out whole, as it stands, over the opened file.
+    SURStream->SaveToFile(path);
+    Require(platform::ReadWholeFile(path) == SURStream->Bytes(), "the saved file is not the image");
     return 0;
 }

@@ -30,7 +30,7 @@ struct _PartName {
 };
 
 class CNameCRC {
-public:
+  public:
     CNameCRC();
     virtual ~CNameCRC();
     CNameCRC(const CNameCRC&) = delete;
@@ -55,7 +55,7 @@ public:
 
     const std::list<_PartName*>& Entries() const { return *entries_; }
 
-private:
+  private:
     std::list<_PartName*>* entries_;
     static constexpr const std::array<std::uint32_t, 256>* table_ = &CRCTable;
 };

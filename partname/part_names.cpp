@@ -2,6 +2,7 @@
 
 // The known hardpoint and part names, in registry order. Two names occur twice
 // ("tail_lod1", "fins_top_lod1"); the order and the repeats are part of the registry.
+// clang-format off
 const char* const PartNames[kPartNameCount] = {
     "HpWeapon01", "HpWeapon02", "HpWeapon03", "HpWeapon04",
     "HpWeapon05", "HpWeapon06", "HpWeapon07", "HpWeapon08",
@@ -84,3 +85,4 @@ const char* const PartNames[kPartNameCount] = {
     "Li_interior_lod1", "Li_nose_lod1", "Li_port_skid_lod1", "Li_reactor_core_lod1",
     "Li_reactor_lod1", "Li_rear_lod1", "Li_starboard_skid_lod1",
 };
+// clang-format on

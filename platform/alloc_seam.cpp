@@ -16,8 +16,12 @@ bool AllocationAllowed() {
     return true;
 }
 
-void FailAllocation(int n) { g_fail_at = n > 0 ? g_count + n : 0; }
-int AllocationCount() { return g_count; }
+void FailAllocation(int n) {
+    g_fail_at = n > 0 ? g_count + n : 0;
+}
+int AllocationCount() {
+    return g_count;
+}
 void ResetAllocationSeam() {
     g_count = 0;
     g_fail_at = 0;

@@ -9,7 +9,7 @@
 namespace platform {
 
 class TreeView {
-public:
+  public:
     using Node = void*;  // a node handle; nullptr is no node
 
     virtual ~TreeView() = default;
@@ -23,7 +23,7 @@ public:
 };
 
 class TextLines {
-public:
+  public:
     virtual ~TextLines() = default;
     virtual void Add(const std::string& line) = 0;
     virtual void Clear() = 0;
@@ -37,7 +37,7 @@ public:
 };
 
 class Messages {
-public:
+  public:
     virtual ~Messages() = default;
     virtual void Error(const std::string& text) = 0;        // error icon, OK
     virtual void Information(const std::string& text) = 0;  // information icon, OK
@@ -45,14 +45,14 @@ public:
 };
 
 class Caption {
-public:
+  public:
     virtual ~Caption() = default;
     virtual std::string Text() const = 0;
 };
 
 // The surface scale dialog's controls that the surface report and rewrite read and set.
 class SurfaceDialog {
-public:
+  public:
     virtual ~SurfaceDialog() = default;
     virtual bool UniformChecked() const = 0;  // "Scale all by :"
     virtual std::string AllText() const = 0;

@@ -11,17 +11,17 @@ namespace platform {
 
 // A file that cannot be read or written; the message names the file and the reason.
 class FileError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class FileImage {
-public:
+  public:
     FileImage() = default;
 
     // Replaces the contents with the whole file; the position goes to 0.
     void LoadFromFile(const std::string& path);
-    // Writes the whole image to `path`, replacing the file atomically.
+    // Writes the whole image to `path`, as WriteFileAtomically does.
     void SaveToFile(const std::string& path) const;
     // Copies the contents and size of `other`; the position goes to 0.
     void LoadFrom(const FileImage& other);
@@ -49,15 +49,21 @@ public:
     }
     void Reserve(std::size_t n) { bytes_.reserve(n); }
 
-private:
+  private:
     std::vector<std::uint8_t> bytes_;
     std::uint64_t pos_ = 0;
 };
 
-// Replaces the file at `path` with `bytes`: written to a temporary file beside it, then renamed
-// over it, so a failed write leaves the old file as it was.
+// Replaces the file at `path` with `bytes`: written to a private temporary file beside it,
+// given the file's owner, group and mode, flushed to the disk, then renamed over it, so a
+// failed write leaves the old file as it was. A symbolic link is followed to the file it names
+// (which a dangling one creates); the link stays. A file the user may not write is refused as
+// a plain open for writing refuses it. Written in place, without a replacement: a device or a
+// FIFO, a file with other hard links, and a file in a folder that takes no temporary file.
+// Throws FileError.
 void WriteFileAtomically(const std::string& path, const void* bytes, std::size_t size);
-// Reads a whole file; throws FileError.
+// Reads a whole regular file into a buffer of its size; refuses anything else (a FIFO, a
+// device, a folder). Throws FileError.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 
 }  // namespace platform

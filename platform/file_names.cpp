@@ -29,8 +29,12 @@ std::string& Folder() {
 
 }  // namespace
 
-std::string ExtractFileName(const std::string& path) { return path.substr(NameStart(path)); }
-std::string ExtractFilePath(const std::string& path) { return path.substr(0, NameStart(path)); }
+std::string ExtractFileName(const std::string& path) {
+    return path.substr(NameStart(path));
+}
+std::string ExtractFilePath(const std::string& path) {
+    return path.substr(0, NameStart(path));
+}
 
 std::string ProgramFolder() {
     std::string& folder = Folder();

@@ -10,12 +10,12 @@
 namespace platform {
 
 class FloatError : public std::runtime_error {
-public:
+  public:
     enum class Kind { Invalid, DivideByZero, Overflow };
     explicit FloatError(Kind kind);
     Kind kind() const { return kind_; }
 
-private:
+  private:
     Kind kind_;
 };
 
@@ -35,11 +35,21 @@ inline T CheckResult(T r, T a, T b) {
     return r;
 }
 
-inline float FMul(float a, float b) { return CheckResult(a * b, a, b); }
-inline float FAdd(float a, float b) { return CheckResult(a + b, a, b); }
-inline float FSub(float a, float b) { return CheckResult(a - b, a, b); }
-inline double DMul(double a, double b) { return CheckResult(a * b, a, b); }
-inline double DAdd(double a, double b) { return CheckResult(a + b, a, b); }
+inline float FMul(float a, float b) {
+    return CheckResult(a * b, a, b);
+}
+inline float FAdd(float a, float b) {
+    return CheckResult(a + b, a, b);
+}
+inline float FSub(float a, float b) {
+    return CheckResult(a - b, a, b);
+}
+inline double DMul(double a, double b) {
+    return CheckResult(a * b, a, b);
+}
+inline double DAdd(double a, double b) {
+    return CheckResult(a + b, a, b);
+}
 
 // A finite non-zero number divided by zero is a division by zero, zero by zero invalid; an
 // infinity divided by zero is infinite without an error.

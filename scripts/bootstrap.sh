@@ -6,8 +6,8 @@ packages=(
     cmake g++ make ninja-build pkg-config
     qt6-base-dev libgl-dev libqscintilla2-qt6-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev llvm
-    libx11-dev xvfb xauth xdotool x11-utils imagemagick
+    clang libclang-rt-14-dev llvm clang-format git
+    libx11-dev xvfb xauth xdotool x11-utils imagemagick openbox
     fonts-dejavu-core fonts-liberation
 )
 

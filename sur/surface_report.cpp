@@ -237,8 +237,9 @@ std::vector<std::string> ReportLines(const std::string& file) {
     return lines;
 }
 
-// "sur.txt" in the program's folder, replaced whole or not at all. The folder of an installed
-// program is often read-only; the pane has the report all the same, so a failure is silent.
+// "sur.txt" in the program's folder, replaced whole or not at all, or written in place when the
+// folder takes no new file but the file may be written. The folder of an installed program is
+// often read-only; the pane has the report all the same, so a failure is silent.
 void WriteReportFile(const std::string& bytes) {
     try {
         platform::WriteFileAtomically(platform::ProgramFolder() + "sur.txt", bytes.data(),

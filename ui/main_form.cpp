@@ -38,6 +38,13 @@ void UTFTree::mouseDoubleClickEvent(QMouseEvent* event) {
     emit DoubleClicked();
 }
 
+QItemSelectionModel::SelectionFlags UTFTree::selectionCommand(const QModelIndex& index,
+                                                              const QEvent* event) const {
+    // The view would clear the selection when a press and its release hit no node.
+    if (!index.isValid() && event && event->isPointerEvent()) return QItemSelectionModel::NoUpdate;
+    return QTreeView::selectionCommand(index, event);
+}
+
 }  // namespace ui
 
 namespace {

@@ -15,7 +15,8 @@ class QTabWidget;
 namespace ui {
 
 // The tree of the model page: a double-click anywhere in it, also on an empty part, runs the
-// page's handler, which works on the selected node.
+// page's handler, which works on the selected node. A press where there is no node keeps the
+// selection, so that a double-click there acts on the node selected before it.
 class UTFTree : public QTreeView {
     Q_OBJECT
   public:
@@ -28,6 +29,8 @@ class UTFTree : public QTreeView {
 
   protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(
+        const QModelIndex& index, const QEvent* event = nullptr) const override;
 
   private:
     UTFTreeModel* nodes_;  // a child of the view

@@ -3,11 +3,14 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWindow>
+#include <functional>
+#include <utility>
 
 #include "sur/surface_rewrite.h"
 #include "ui/application.h"
@@ -21,6 +24,23 @@ namespace {
 
 constexpr int kOuterWidth = 358;
 constexpr int kOuterHeight = 391;
+
+// An item of the kind group. A radio button that takes the focus makes itself its group's only
+// tab stop; the item then lets the dialog put the stop back where the group keeps it.
+class KindItem : public QRadioButton {
+  public:
+    KindItem(const QString& text, QWidget* parent, std::function<void()> focused)
+        : QRadioButton(text, parent), focused_(std::move(focused)) {}
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QRadioButton::focusInEvent(event);
+        focused_();
+    }
+
+  private:
+    std::function<void()> focused_;
+};
 
 }  // namespace
 
@@ -61,11 +81,12 @@ TResizeSurForm::TResizeSurForm()
     const int row = space / 3;
     const int top = caption + 1 + (space % 3) / 2;
     for (int i = 0; i < 3; ++i) {
-        QRadioButton* item =
-            ui::NewRadioButton(SurTypeRadioGroup, items[i],
-                               {8, top + i * row, SurTypeRadioGroup->width() - 10, row}, false);
+        auto* item = new KindItem(items[i], SurTypeRadioGroup, [this] { PlaceKindTabStop(); });
+        item->setGeometry(8, top + i * row, SurTypeRadioGroup->width() - 10, row);
         kinds_->addButton(item, i);
     }
+    connect(kinds_, &QButtonGroup::idToggled, this, [this] { PlaceKindTabStop(); });
+    PlaceKindTabStop();
 
     SurAutoRadioButton = ui::NewRadioButton(GroupBox1, QStringLiteral("Automatic (to cmp)"),
                                             {16, 16, 113, 17}, true);
@@ -155,6 +176,18 @@ bool TResizeSurForm::MakeRootChecked() const {
     return MakeRootCheckBox->isChecked();
 }
 
+void TResizeSurForm::PlaceKindTabStop() {
+    // One tab stop for the group, as a radio group has: its checked item, or the first when
+    // none is checked. The arrow keys move between the items.
+    const QList<QAbstractButton*> items = kinds_->buttons();
+    QAbstractButton* stop = items.front();
+    for (QAbstractButton* item : items) {
+        if (item->isChecked()) stop = item;
+    }
+    for (QAbstractButton* item : items)
+        item->setFocusPolicy(item == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
 void TResizeSurForm::SetKindIndex(int index) {
     if (index == KindIndex()) return;
     if (QAbstractButton* item = kinds_->button(index)) {
@@ -171,9 +204,26 @@ void TResizeSurForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (placed_) return;
     placed_ = true;
-    // The stored size is the outer one: once the frame is known, the client takes the rest.
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    resize(kOuterWidth - frame.left() - frame.right(), kOuterHeight - frame.top() - frame.bottom());
+    FitOuterSize();
+}
+
+bool TResizeSurForm::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    // A window manager that frames the window says how, once the window is on screen: after the
+    // first show. The outer size is then made right once; what comes after is the user's.
+    if (placed_ && !framed_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        windowHandle() && windowHandle()->frameMargins() != frame_) {
+        framed_ = true;
+        FitOuterSize();
+    }
+    return handled;
+}
+
+void TResizeSurForm::FitOuterSize() {
+    // The stored size is the outer one: the client takes what the frame leaves of it.
+    frame_ = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    resize(kOuterWidth - frame_.left() - frame_.right(),
+           kOuterHeight - frame_.top() - frame_.bottom());
 }
 
 void TResizeSurForm::closeEvent(QCloseEvent* event) {

@@ -2,6 +2,8 @@
 // the surface rewrite reads.
 #pragma once
 
+#include <QMargins>
+
 #include "platform/components.h"
 #include "ui/scale_dialog.h"
 
@@ -59,10 +61,16 @@ class TResizeSurForm : public ui::ScaleDialog, public platform::SurfaceDialog {
     bool MakeRootChecked() const override;
 
   protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void PlaceKindTabStop();
+    void FitOuterSize();
+
     QButtonGroup* kinds_;
     bool placed_ = false;
+    bool framed_ = false;  // the outer size was fitted to a frame that came after the first show
+    QMargins frame_;       // the frame the outer size was last fitted to
 };

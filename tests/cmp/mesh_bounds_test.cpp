@@ -10,9 +10,11 @@
 #include "cmp/model_fixture.h"
 #include "platform/alloc_seam.h"
 #include "platform/float_ops.h"
+#include "support/bounds_fields.h"
 #include "support/memory_components.h"
 
 using namespace model_test;
+using testing_support::kBoundsFields;
 using testing_support::LogicEnvironment;
 using testing_support::UtfBuilder;
 using testing_support::VertexRecord;
@@ -83,17 +85,15 @@ void ExpectOnlyRecordFloatsChanged(const Bytes& before, std::uint32_t ref) {
 
 BoundsRecord Sentinel() {
     BoundsRecord s;
-    float* f = &s.xMin;
-    for (int i = 0; i < 12; ++i) f[i] = 100.0f + i;
+    for (int i = 0; i < 12; ++i) s.*kBoundsFields[i] = 100.0f + i;
     return s;
 }
 
 void ExpectBounds(const BoundsRecord& want) {
-    const float* w = &want.xMin;
-    const float* got = &ModelBounds.xMin;
     for (int i = 0; i < 12; ++i) {
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(w[i]))
-            << "field " << i << ": " << got[i] << " wanted " << w[i];
+        const float got = ModelBounds.*kBoundsFields[i], w = want.*kBoundsFields[i];
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(w))
+            << "field " << i << ": " << got << " wanted " << w;
     }
 }
 
@@ -127,17 +127,32 @@ TEST(RecalcVMeshRef, RecomputesListsAndWritesBackTheRecord) {
     for (int i = 0; i < 10; ++i) EXPECT_EQ(F32At(m.Ref() + 20 + 4 * i), stored[i]) << i;
 }
 
-TEST(RecalcVMeshRef, RadiusIsTheDoubleRootRoundedThenQuarterAddedInFloat) {
-    LogicEnvironment env;
-    // Rounded once in double, the radius of this corner would print 3.233129.
-    OneLibrary m(RefNaming("Ship.vms"), MeshOf({{2, 1.3f, 1}}));
-    m.Scan();
-    RecalcVMeshRef(m.Ref());
-    double dx = 2, dy = 1.3f, dz = 1;
-    float r = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
-    float radius = r * 0.25f + r;
-    EXPECT_EQ(F32At(m.Ref() + 56), radius);
-    EXPECT_EQ(env.cmp_memo.lines.at(22), "3.233130");
+// r is the root of the double sum rounded to float; the radius r x 0.25 + r is rounded to float
+// once, as a whole.
+TEST(RecalcVMeshRef, RadiusIsTheDoubleRootRoundedThenOneAndAQuarterOfItRoundedOnce) {
+    struct Case {
+        const char* what;
+        VertexRecord vertex;
+        std::uint32_t radius;
+        const char* line;
+    } cases[] = {
+        // Rounded once in double, the root would make the radius print 3.233129.
+        {"a root that is rounded to float", {2, 1.3f, 1}, 0x404EEB98, "3.233130"},
+        // A quarter of this r is subnormal: rounded to float first, the radius is 0x019FFFE2.
+        {"a quarter of r below the normal floats",
+         {std::bit_cast<float>(0x017FFFCFu), 0, 0},
+         0x019FFFE1,
+         "0.000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogicEnvironment env;
+        OneLibrary m(RefNaming("Ship.vms"), MeshOf({c.vertex}));
+        m.Scan();
+        RecalcVMeshRef(m.Ref());
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(F32At(m.Ref() + 56)), c.radius);
+        EXPECT_EQ(env.cmp_memo.lines.at(22), c.line);
+    }
 }
 
 TEST(RecalcVMeshRef, RadiusTakesTheLargerReachOfEachAxis) {

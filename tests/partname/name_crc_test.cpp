@@ -15,7 +15,7 @@ TEST(CRCTable, SignCopyingGenerator) {
     EXPECT_EQ(CRCTable[8], 0xFEDB8832u);
     EXPECT_EQ(CRCTable[128], 0xEDB88320u);
     EXPECT_EQ(CRCTable[255], 0x0702EF8Du);
-    // The step of the worked example of "Root".
+    // The entries that hashing "Root" steps through, one per byte.
     EXPECT_EQ(CRCTable[141], 0xE509FF9Du);
     EXPECT_EQ(CRCTable[13], 0x08B17CBDu);
     EXPECT_EQ(CRCTable[210], 0xF4DDB3F8u);

@@ -20,6 +20,13 @@ int UtfBuilder::Leaf(int parent, const std::string& name, const Bytes& data) {
     return id;
 }
 
+int UtfBuilder::SharingLeaf(int parent, const std::string& name, int leaf, std::uint32_t shift) {
+    int id = Leaf(parent, name);
+    nodes_[id].shares = leaf;
+    nodes_[id].shift = shift;
+    return id;
+}
+
 Bytes UtfBuilder::Build() {
     const std::uint32_t count = static_cast<std::uint32_t>(nodes_.size());
     string_table_ = kNodeTable + 44u * count;
@@ -34,6 +41,7 @@ Bytes UtfBuilder::Build() {
     Bytes data;
     for (Node& n : nodes_) {
         n.data_rel = static_cast<std::uint32_t>(data.size());
+        if (n.shares >= 0) n.data_rel = nodes_[n.shares].data_rel + n.shift;
         data.insert(data.end(), n.data.begin(), n.data.end());
     }
 

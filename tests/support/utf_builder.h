@@ -26,6 +26,8 @@ class UtfBuilder {
     int Folder(int parent, const std::string& name);
     // A leaf with its data.
     int Leaf(int parent, const std::string& name, const Bytes& data = {});
+    // A leaf whose data starts `shift` bytes into the data of the earlier leaf `leaf`.
+    int SharingLeaf(int parent, const std::string& name, int leaf, std::uint32_t shift = 0);
 
     // Extra flag bits for a node (bit 0x10 stays as the node's kind says unless `replace`).
     void SetFlags(int node, std::uint32_t flags) {
@@ -50,6 +52,8 @@ class UtfBuilder {
         std::uint32_t data_rel = 0;
         std::uint32_t flags_override = 0;
         bool has_override = false;
+        int shares = -1;  // the leaf whose data this one's starts in
+        std::uint32_t shift = 0;
     };
     std::vector<Node> nodes_;
     std::uint32_t string_table_ = 0;

@@ -1,6 +1,8 @@
 #include "sur/surface_report.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "partname/name_crc.h"
 #include "platform/file_names.h"
 #include "platform/float_ops.h"
+#include "support/child_process.h"
 #include "support/sur_builder.h"
 #include "sur/sur_state.h"
 #include "surface_test_env.h"
@@ -391,6 +394,32 @@ TEST_F(SurfaceTest, UnwritableFolderStillShowsTheReport) {
     EXPECT_EQ(SurfaceBounds.yExtent, 5);
     EXPECT_EQ(env.surface_dialog.kind, 1);
     EXPECT_FALSE(std::filesystem::exists(blocker + "/sur.txt"));
+}
+
+// An installed program's folder is often read-only while its report file may be written: the
+// report of the surface just opened goes into that file, not a report of another one.
+TEST_F(SurfaceTest, AReadOnlyFolderWithAWritableReportFileGetsTheNewReport) {
+    std::string why;
+    if (!testing_support::CanRunUnprivileged(why))
+        GTEST_SKIP() << "needs a child that runs as a user who is not root: " << why;
+    const testing_support::User user = testing_support::UnprivilegedUser();
+    {
+        std::ofstream old(ReportPath(), std::ios::binary);
+        old << "File : another.sur\r\n";
+    }
+    ASSERT_EQ(chown(ReportPath().c_str(), user.uid, user.gid), 0);
+    ASSERT_EQ(chmod(folder_.c_str(), 0555), 0);
+    Load(GoldenSurface());
+    testing_support::ChildOutcome out = testing_support::RunInChild(
+        [] { return testing_support::Try([] { ShowSUR("golden.sur"); }); },
+        testing_support::As::Unprivileged);
+    chmod(folder_.c_str(), 0700);
+    ASSERT_TRUE(out.exited) << out.Describe();
+    EXPECT_EQ(out.output, "ok");
+    EXPECT_EQ(ReportFile(), JoinCRLF(kGoldenReport));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST_F(SurfaceTest, CarriageReturnInATagStaysInItsLine) {

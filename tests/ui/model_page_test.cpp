@@ -134,6 +134,27 @@ class ModelPageTest : public QObject {
         QCOMPARE(CMPStream->Size(), 0u);
     }
 
+    // A device or a FIFO is refused at once with an error naming it (no read that never ends),
+    // and the page is as after any file that cannot be read.
+    void anOpenOfWhatIsNotARegularFileLeavesAFailedLoad() {
+        WindowSession s;
+        SmallModel m;
+        s.OpenModel(s.Write("ship.cmp", m.image));
+        s.OpenModel("/dev/null");
+        QCOMPARE(s.messages.size(), std::size_t(1));
+        QCOMPARE(s.messages[0].caption, QStringLiteral("Tessaline"));
+        QCOMPARE(s.messages[0].icon, QMessageBox::Critical);
+        QCOMPARE(s.messages[0].text,
+                 QStringLiteral("Cannot open file \"/dev/null\". Not a regular file."));
+        QCOMPARE(MainForm->CMPFileNameLabel->text(), QStringLiteral("-"));
+        QVERIFY(!MainForm->CMPResizeButton->isEnabled());
+        QVERIFY(!MainForm->CMPSaveButton->isEnabled());
+        QVERIFY(CMPStream);
+        QCOMPARE(CMPStream->Size(), 0u);
+        QVERIFY(Item("VMeshData").isValid());  // the earlier model's nodes stay
+        QVERIFY(s.ModelLines().empty());
+    }
+
     void anImageThatCannotBeAllocatedLeavesThePageWithout() {
         WindowSession s;
         SmallModel m;

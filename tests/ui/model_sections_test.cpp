@@ -167,19 +167,35 @@ class ModelSectionsTest : public QObject {
         QCOMPARE(ref[16], std::string("1.500000\t4.000000\t3.000000"));
     }
 
-    // The handler works on the selected node, not on the one under the pointer.
+    // The handler works on the selected node, not on the one under the pointer: a double-click
+    // where there is no node, below the last one or right of a node's text on its row, lists
+    // the node clicked before it.
     void aDoubleClickOnAnEmptyPartActsOnTheSelectedNode() {
         WindowSession s;
         TestModel m;
         s.OpenModel(s.Write("ship.cmp", m.image));
-        s.ClickTreeItem("VWireData");
         QTreeView* tree = MainForm->UTFTreeView;
-        const QPoint empty(tree->viewport()->width() / 2, tree->viewport()->height() - 5);
-        QVERIFY(!tree->indexAt(empty).isValid());
-        s.DoubleClickTreeAt(empty);
-        const Lines lines = s.ModelLines();
-        QVERIFY(!lines.empty());
-        QCOMPARE(lines.front(), std::string("VWireData Section"));
+        s.ClickTreeItem("VWireData");
+        const int row = tree->visualRect(WindowSession::FindTreeNode("VWireData")).center().y();
+        const struct {
+            const char* where;
+            QPoint at;
+        } cases[] = {
+            {"below the last node",
+             {tree->viewport()->width() / 2, tree->viewport()->height() - 5}},
+            {"right of a node's text", {tree->viewport()->width() - 5, row}},
+        };
+        for (const auto& c : cases) {
+            QVERIFY2(!tree->indexAt(c.at).isValid(), c.where);
+            s.DoubleClickTreeAt(c.at);
+            const Lines lines = s.ModelLines();
+            QVERIFY2(!lines.empty(), c.where);
+            QCOMPARE(lines.front(), std::string("VWireData Section"));
+        }
+        // A click on a node still selects it.
+        s.ClickTreeItem("VMeshRef");
+        s.DoubleClickTreeAt({tree->viewport()->width() - 5, tree->viewport()->height() - 5});
+        QCOMPARE(s.ModelLines().front(), std::string("VMeshRef Section"));
     }
 
     // After an Open whose file could not be read the old nodes stand over an empty image.

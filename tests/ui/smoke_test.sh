@@ -7,14 +7,12 @@ set -u
 program=$1
 close_window=$2
 
-source "$(dirname "$0")/virtual_display.sh" smoke
-
-# A build with the leak checker: leaks of the system's libraries are not the program's.
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/leak_suppressions.txt"
+source "$(dirname "$0")/virtual_display.sh" smoke xdotool
 
 # The real display, not the offscreen one of the other window tests.
 env -u QT_QPA_PLATFORM "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
+stop_pids+=("$app_pid")
 
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Tessaline v1\.0a Beta 6$' | head -n1)
 [ -n "$window" ] || fail "no visible window captioned \"Tessaline v1.0a Beta 6\""
@@ -35,6 +33,6 @@ if kill -0 "$app_pid" 2>/dev/null; then
 fi
 wait "$app_pid"
 rc=$?
-app_pid=""
+stop_pids[-1]=""
 [ "$rc" -eq 0 ] || fail "exit code $rc, not 0"
 echo "smoke: closed, exit code 0"

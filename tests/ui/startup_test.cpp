@@ -252,8 +252,11 @@ class StartupTest : public QObject {
         }
         QCOMPARE(items, (QStringList{"Scenery", "Weapon/Ammo/Damage Object", "Ship/Station"}));
 
-        // Resizing the window moves nothing.
+        // Without a window manager's frame the window is its outer size.
         d->show();
+        QCOMPARE(d->frameGeometry(), QRect(651, 498, 358, 391));
+
+        // Resizing the window moves nothing.
         const QRect ok = d->OkButton->geometry();
         d->resize(500, 500);
         QCOMPARE(d->OkButton->geometry(), ok);

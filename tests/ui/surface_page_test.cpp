@@ -7,6 +7,7 @@
 #include <QTabWidget>
 
 #include "platform/alloc_seam.h"
+#include "support/sur_builder.h"
 #include "sur/sur_state.h"
 #include "ui/factor_edit.h"
 #include "ui/forms.h"
@@ -114,6 +115,21 @@ class SurfacePageTest : public QObject {
         QVERIFY(!ResizeSurForm->isVisible());
         QVERIFY(s.messages.empty());
         QVERIFY(s.SurfaceLines().empty());
+    }
+
+    void anOpenOfWhatIsNotARegularFileLeavesAFailedLoad() {
+        WindowSession s;
+        s.OpenSurface(s.Write("hull.sur", kHeaderOnly));
+        MainForm->SURLines->Assign({"report"});
+        s.OpenSurface("/dev/null");
+        QCOMPARE(s.messages.size(), std::size_t(1));
+        QCOMPARE(s.messages[0].caption, QStringLiteral("Tessaline"));
+        QCOMPARE(s.messages[0].text,
+                 QStringLiteral("Cannot open file \"/dev/null\". Not a regular file."));
+        QCOMPARE(MainForm->SURFileNameLabel->text(), QStringLiteral("-"));
+        QVERIFY(PageButtons(false));
+        QVERIFY(s.SurfaceLines().empty());
+        QCOMPARE(SURStream->Size(), 0u);
     }
 
     void anImageThatCannotBeAllocatedLeavesThePageWithout() {
@@ -257,6 +273,45 @@ class SurfacePageTest : public QObject {
         QVERIFY(!d->isVisible());
         QCOMPARE(d->KindIndex(), 1);
         QVERIFY(s.messages.empty());
+    }
+
+    // The kind group is one tab stop, as a radio group is: Tab and Shift+Tab land on its checked
+    // item, or on the first when none is checked, and the arrow keys move within it.
+    void theKindGroupIsOneTabStop() {
+        WindowSession s;
+        TResizeSurForm* d = ResizeSurForm;
+        testing_support::SurPart gun;
+        gun.type = 3;
+        s.OpenSurface(s.Write("gun.sur", testing_support::SurBuilder().Part(gun).Build()));
+        QCOMPARE(d->KindIndex(), 1);
+        s.Click(MainForm->SURResizeButton);
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        // Keys as the keyboard sends them, to the window that has the focus.
+        auto press = [d](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+            QTest::keyClick(d->windowHandle(), key, modifiers);
+            return d->focusWidget();
+        };
+
+        d->Button1->setFocus();
+        QCOMPARE(press(Qt::Key_Tab), d->SurTypeItem(1));
+        QCOMPARE(press(Qt::Key_Space), d->SurTypeItem(1));
+        QCOMPARE(d->KindIndex(), 1);
+        QCOMPARE(press(Qt::Key_Tab), d->MakeRootCheckBox);
+        QCOMPARE(press(Qt::Key_Tab, Qt::ShiftModifier), d->SurTypeItem(1));
+        QCOMPARE(press(Qt::Key_Down), d->SurTypeItem(2));
+        QCOMPARE(d->KindIndex(), 2);
+        QCOMPARE(press(Qt::Key_Tab, Qt::ShiftModifier), d->Button1);
+        QCOMPARE(press(Qt::Key_Tab), d->SurTypeItem(2));
+
+        // With no kind chosen the stop is the first item, also after the arrows left it.
+        d->SetKindIndex(-1);
+        d->Button1->setFocus();
+        QCOMPARE(press(Qt::Key_Tab), d->SurTypeItem(0));
+        QCOMPARE(press(Qt::Key_Down), d->SurTypeItem(1));
+        QCOMPARE(press(Qt::Key_Tab), d->MakeRootCheckBox);
+        QCOMPARE(press(Qt::Key_Tab, Qt::ShiftModifier), d->SurTypeItem(0));
+        QCOMPARE(d->KindIndex(), -1);
     }
 };
 

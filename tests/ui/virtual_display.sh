@@ -1,31 +1,33 @@
-# What the scripts that drive the real program on a virtual X display share. Source it with
-# the script's name, for its messages:
-#   source "$(dirname "$0")/virtual_display.sh" smoke
-# It checks that Xvfb and xdotool are there, makes the work folder $work (removed on exit,
-# after the programs $app_pid and $xvfb_pid are stopped), defines `fail MESSAGE` (says it and
-# shows every log in $work, then exits 1), and starts Xvfb on a free display, as DISPLAY.
-script_name=$1
+# Sourced by the tests that run programs on a virtual X display of their own:
+#   source virtual_display.sh NAME TOOL...
+# checks that Xvfb and the tools are installed, makes the folder $work for the logs, starts Xvfb
+# on a free display and exports DISPLAY. `fail TEXT` says what failed as NAME, shows the logs in
+# $work and exits; every process whose id is in `stop_pids` is ended, the last first, when the
+# script exits.
+display_user=$1
+shift
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb "$@"; do
     if ! command -v "$tool" >/dev/null; then
-        echo "$script_name: $tool is not installed"
+        echo "$display_user: $tool is not installed"
         exit 1
     fi
 done
 
 work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
+stop_pids=()
 cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    local i
+    for ((i = ${#stop_pids[@]} - 1; i >= 0; i--)); do
+        [ -n "${stop_pids[$i]}" ] && kill "${stop_pids[$i]}" 2>/dev/null
+    done
     wait 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 fail() {
-    echo "$script_name: $*"
+    echo "$display_user: $*"
     for log in "$work"/*.log; do
         [ -s "$log" ] && { echo "--- $(basename "$log")"; cat "$log"; }
     done
@@ -35,6 +37,7 @@ fail() {
 # Xvfb picks a free display and writes its number to descriptor 3.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
+stop_pids+=("$xvfb_pid")
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break
     kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
@@ -42,3 +45,6 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || fail "Xvfb gave no display"
 export DISPLAY=":$(head -n1 "$work/display")"
+
+# A build with the leak checker: leaks of the system's libraries are not the program's.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "${BASH_SOURCE[0]}")/leak_suppressions.txt"

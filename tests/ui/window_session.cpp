@@ -115,17 +115,18 @@ void WindowSession::ClickTreeItem(const QString& text) {
 }
 
 void WindowSession::DoubleClickTreeAt(QPoint where) {
+    // Through the window, as the windowing system delivers a mouse: press, release, press,
+    // release; the application makes the second press a double-click, so the tree gets press,
+    // release, press, double-click, release.
     QWidget* viewport = MainForm->UTFTreeView->viewport();
-    QTest::mouseDClick(viewport, Qt::LeftButton, {}, where);
+    QWidget* window = viewport->window();
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, viewport->mapTo(window, where));
 }
 
 void WindowSession::DoubleClickTreeItem(const QString& text) {
     const QModelIndex node = ShowNode(text);
     QVERIFY2(node.isValid(), qPrintable("no tree node " + text));
-    const QRect rect = MainForm->UTFTreeView->visualRect(node);
-    QWidget* viewport = MainForm->UTFTreeView->viewport();
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, rect.center());
-    QTest::mouseDClick(viewport, Qt::LeftButton, {}, rect.center());
+    DoubleClickTreeAt(MainForm->UTFTreeView->visualRect(node).center());
 }
 
 void WindowSession::Type(QWidget* widget, const QString& text) {

@@ -67,7 +67,8 @@ class WindowSession {
     // nodes; invalid for none.
     static QModelIndex FindTreeNode(const QString& text);
 
-    // Clicks and double-clicks as the user does, through the application's event delivery.
+    // Clicks and double-clicks as the user does, through the application's event delivery; a
+    // double-click sends the whole sequence of a real mouse.
     static void Click(QAbstractButton* button);
     static void ClickTreeItem(const QString& text);
     static void DoubleClickTreeAt(QPoint where);
