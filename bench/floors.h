@@ -1,9 +1,10 @@
 // The least work that gives the same result as each measured operation, written directly
 // over the bytes of an image for well-formed inputs: one pass over the vertex bytes for the
-// model operations (SSE2, four vertices at a time), the same lines written into one buffer by
-// std::to_chars for the listing and the report, and the report file written once, a copy of
-// the image with the same arithmetic for the surface rewrite. Each floor produces the whole
-// result, so a benchmark can check once that the operation gave the same.
+// model operations (SSE2, four vertices at a time); the same lines written into one buffer by
+// std::to_chars for the listing and the report, and the report file written once and flushed
+// to the disk, as the program writes every file; a copy of the image with the same arithmetic
+// for the surface rewrite. Each floor produces the whole result, so a benchmark can check once
+// that the operation gave the same.
 #pragma once
 
 #include <cstdint>

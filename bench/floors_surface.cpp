@@ -1,6 +1,8 @@
 // Surface floors: the report's lines into one buffer, as the file holds them, and that file;
 // the rewrite as one copy of the image with the arithmetic done on the way.
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -57,10 +59,14 @@ std::string_view TagText(const std::uint8_t* p) {
             zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - p) : 4u};
 }
 
+// On the disk when done, as every file the program writes is before it takes the place of the
+// old one.
 void WriteFile(const std::string& path, const std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = f && std::fclose(f) == 0 && ok;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok =
+        fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ok = fd >= 0 && ::fsync(fd) == 0 && ok;
+    ok = fd >= 0 && ::close(fd) == 0 && ok;
     if (!ok) throw std::runtime_error("floor cannot write " + path);
 }
 

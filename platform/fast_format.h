@@ -3,6 +3,7 @@
 // std::to_chars, which the standard defines as printf's own conversion.
 //
 //   platform::FormatTo(out, "x1 %.6f\tx2 %.6f", max, min);
+//   platform::FormatTextModeTo(out, "Radius       : %f\n", radius);  // "\r\n" at the end
 //
 // The format is a printf format, checked against the arguments when the program is compiled.
 // It accepts what the listings and the report use:
@@ -26,8 +27,9 @@
 
 namespace platform {
 
-// With a comparison set, every FormatTo also runs snprintf and hands the comparison the format,
-// its own text and snprintf's; nullptr, the default, runs nothing more. For the fuzz targets.
+// With a comparison set, every formatting also runs snprintf and hands the comparison the
+// format, its own text and snprintf's (in text mode as a text-mode file gets it); nullptr, the
+// default, runs nothing more. For the fuzz targets.
 using FormatComparison = void (*)(const char* format, std::string_view fast,
                                   std::string_view printf_text);
 void CompareFormatsWithPrintf(FormatComparison comparison);
