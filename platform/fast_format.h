@@ -171,13 +171,15 @@ class Pattern {
     const Spec& spec(std::size_t i) const { return specs_[i]; }
     std::string_view Literal(const Spec& s) const { return {text_ + s.at, s.literal}; }
     std::string_view Tail() const { return {text_ + tail_at_, tail_}; }
-    std::uint8_t TailFeeds() const { return tail_feeds_; }
+    std::uint8_t TailFeeds() const { return static_cast<std::uint8_t>(tail_feeds_); }
 
   private:
     const char* text_;
     std::uint16_t tail_at_ = 0;
     std::uint16_t tail_ = 0;
-    std::uint8_t tail_feeds_ = 0;
+    // Of the record's own size: before an array, clang 14 shifts the array's bytes in a
+    // constructor evaluated at compile time when a smaller member leaves a gap.
+    std::uint16_t tail_feeds_ = 0;
     // Last: clang 14 loses the members that follow an empty array in a constructor evaluated
     // at compile time.
     std::array<Spec, sizeof...(Args)> specs_{};
