@@ -77,14 +77,14 @@ void OpenModel(LogicEnvironment& env, const Bytes& image = Model().image) {
 
 void Open(benchmark::State& state) {
     LogicEnvironment env;
-    CMPStream = std::make_unique<platform::FileImage>();
+    CMPStream = std::make_unique<ModelImage>();
     Paired paired;
     OpenKit floor;
     for (auto _ : state) {
         state.PauseTiming();
         paired.Floor(floor);
         env.cmp_memo.Clear();
-        CMPStream->MutableBytes() = Model().image;
+        CMPStream->Assign(Model().image);
         state.ResumeTiming();
         paired.Op([] {
             ScanMeshLibraries();
@@ -129,7 +129,7 @@ template <typename Scaling>
 const Opened& OpenedModel() {
     static const Opened opened = [] {
         LogicEnvironment env;
-        CMPStream = std::make_unique<platform::FileImage>();
+        CMPStream = std::make_unique<ModelImage>();
         OpenModel(env, Scaling::Image());
         Opened o;
         o.image = CMPStream->Bytes();
@@ -157,14 +157,14 @@ template <typename Scaling>
 void Resize(benchmark::State& state) {
     const Opened& opened = OpenedModel<Scaling>();
     LogicEnvironment env;
-    CMPStream = std::make_unique<platform::FileImage>();
+    CMPStream = std::make_unique<ModelImage>();
     OpenModel(env, Scaling::Image());
     Paired paired;
     ResizeKit<Scaling> floor;
     for (auto _ : state) {
         state.PauseTiming();
         paired.Floor(floor);
-        CMPStream->MutableBytes() = opened.image;
+        CMPStream->Assign(opened.image);
         state.ResumeTiming();
         paired.Op([] { ResizeCMP(Scaling::kF[0], Scaling::kF[1], Scaling::kF[2]); });
     }
@@ -183,7 +183,7 @@ void Resize(benchmark::State& state) {
 
 void Listing(benchmark::State& state) {
     LogicEnvironment env;
-    CMPStream = std::make_unique<platform::FileImage>();
+    CMPStream = std::make_unique<ModelImage>();
     OpenModel(env);
     env.tree.Select(env.tree.Find("VMeshData"));
     Paired paired;

@@ -45,8 +45,7 @@ std::string PaneText(const ui::TextPane* pane) {
 }
 
 void OpenModel() {
-    CMPStream = std::make_unique<platform::FileImage>();
-    CMPStream->Assign(TheModel().image);
+    CMPStream = std::make_unique<ModelImage>(TheModel().image);
     ScanMeshLibraries();
     LoadUTFTree();
     Settle();
@@ -121,14 +120,14 @@ void Tree(benchmark::State& state) {
 // --- the open: the tree and the pane's recomputed references ---
 
 void Open(benchmark::State& state) {
-    CMPStream = std::make_unique<platform::FileImage>();
+    CMPStream = std::make_unique<ModelImage>();
     Paired paired;
     OpenKit floor;
     for (auto _ : state) {
         state.PauseTiming();
         paired.Floor(floor);
         MainForm->CMPLines->Clear();
-        CMPStream->MutableBytes() = TheModel().image;
+        CMPStream->Assign(TheModel().image);
         Settle();
         state.ResumeTiming();
         paired.Op([] {

@@ -1,6 +1,6 @@
 #include "cmp/cmp_state.h"
 
-std::unique_ptr<platform::FileImage> CMPStream;
+std::unique_ptr<ModelImage> CMPStream;
 MeshLibEntry MeshLibTable[kMeshLibCount] = {};
 MeshLibFill MeshLibFilled = {};
 BoundsRecord ModelBounds = {};

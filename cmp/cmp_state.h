@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/file_image.h"
+#include "cmp/model_image.h"
 
 struct MeshLibEntry {
     std::uint32_t id;      // Name ID of a library node
@@ -28,7 +28,7 @@ struct BoundsRecord {
     float xCenter, yCenter, zCenter;
 };
 
-extern std::unique_ptr<platform::FileImage> CMPStream;  // the model image, or none
+extern std::unique_ptr<ModelImage> CMPStream;  // the model image, or none
 extern MeshLibEntry MeshLibTable[kMeshLibCount];
 extern MeshLibFill MeshLibFilled;
 extern BoundsRecord ModelBounds;

@@ -2,6 +2,7 @@
 
 #include "cmp/cmp_state.h"
 #include "cmp/mesh_bounds.h"
+#include "cmp/model_image.h"
 #include "cmp/utf_walk.h"
 #include "cmp/vertex_boxes.h"
 #include "platform/text.h"
@@ -22,13 +23,14 @@ class LoadHooks : public UTFWalkHooks {
 
 void LoadUTFTree() {
     if (!CMPStream) return;
-    VertexBoxPass pass;
+    ModelImage& image = *CMPStream;
+    VertexBoxPass pass(image);
     {
         std::unique_ptr<UTFHeader> header = NewUTFHeader();
         if (!header) return;
-        ReadUTFHeader(*header);
+        ReadUTFHeader(image, *header);
         LoadHooks hooks;
-        WalkUTFTree(*header, hooks);
+        WalkUTFTree(image, *header, hooks);
     }
     CalcModelBounds();
 }

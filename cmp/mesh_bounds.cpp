@@ -5,7 +5,8 @@
 
 #include "cmp/cmp_state.h"
 #include "cmp/memo_lines.h"
-#include "cmp/mesh_sections.h"
+#include "cmp/mesh_records.h"
+#include "cmp/model_image.h"
 #include "cmp/vertex_boxes.h"
 #include "platform/float_ops.h"
 
@@ -45,22 +46,25 @@ double Reach(float max, float min) {
 
 void ListBox(MemoLines& lines, const VMeshRef& r) {
     lines.Add("Bounding box info :");
-    lines.Addf("x1 %.6f\tx2 %.6f", double{r.xmax}, double{r.xmin});
-    lines.Addf("y1 %.6f\ty2 %.6f", double{r.ymax}, double{r.ymin});
-    lines.Addf("z1 %.6f\tz2 %.6f", double{r.zmax}, double{r.zmin});
+    lines.Addf("x1 %.6f\tx2 %.6f", double{r.xmax()}, double{r.xmin()});
+    lines.Addf("y1 %.6f\ty2 %.6f", double{r.ymax()}, double{r.ymin()});
+    lines.Addf("z1 %.6f\tz2 %.6f", double{r.zmax()}, double{r.zmin()});
     lines.Add("Center :");
-    lines.Addf("%.6f\t%.6f\t%.6f", double{r.center_x}, double{r.center_y}, double{r.center_z});
+    lines.Addf("%.6f\t%.6f\t%.6f", double{r.center_x()}, double{r.center_y()},
+               double{r.center_z()});
     lines.Add("Radius :");
-    lines.Addf("%.6f", double{r.Radius});
+    lines.Addf("%.6f", double{r.Radius()});
     lines.Add("");
 }
 
 }  // namespace
 
 void RecalcVMeshRef(std::uint32_t offset) {
+    if (!CMPStream) return;
+    ModelImage& image = *CMPStream;
     VMeshRef ref;
     // A record cut short by the end of the image is neither listed nor written.
-    if (!ReadRecord(offset, ref)) return;
+    if (!image.Read(offset, ref)) return;
     std::optional<std::uint32_t> library = LibraryOffset(ref.vmesh_id());
 
     MemoLines lines;
@@ -71,41 +75,41 @@ void RecalcVMeshRef(std::uint32_t offset) {
     // Without a library of this model there is nothing to measure: the record stays as it was.
     if (!library) return;
 
-    VertexBox box = MeasureVertexBox(*library);
+    VertexBox box = MeasureVertexBox(image, *library);
     RaiseIfStopped(box);
-    ref.xmax = box.xMax, ref.xmin = box.xMin;
-    ref.ymax = box.yMax, ref.ymin = box.yMin;
-    ref.zmax = box.zMax, ref.zmin = box.zMin;
-    ref.center_x = Centre(ref.xmax, ref.xmin);
-    ref.center_y = Centre(ref.ymax, ref.ymin);
-    ref.center_z = Centre(ref.zmax, ref.zmin);
+    ref.set_xmax(box.xMax), ref.set_xmin(box.xMin);
+    ref.set_ymax(box.yMax), ref.set_ymin(box.yMin);
+    ref.set_zmax(box.zMax), ref.set_zmin(box.zMin);
+    ref.set_center_x(Centre(box.xMax, box.xMin));
+    ref.set_center_y(Centre(box.yMax, box.yMin));
+    ref.set_center_z(Centre(box.zMax, box.zMin));
 
     // The sphere is centred on the mesh's origin: r reaches the box corner farthest from it.
-    double dx = Reach(ref.xmax, ref.xmin);
-    double dy = Reach(ref.ymax, ref.ymin);
-    double dz = Reach(ref.zmax, ref.zmin);
+    double dx = Reach(box.xMax, box.xMin);
+    double dy = Reach(box.yMax, box.yMin);
+    double dz = Reach(box.zMax, box.zMin);
     using platform::DAdd;
     using platform::DMul;
     float r =
         platform::ToFloat(platform::DSqrt(DAdd(DAdd(DMul(dx, dx), DMul(dy, dy)), DMul(dz, dz))));
     // r x 0.25 + r is exact in double, so the radius is rounded to float once; a quarter of r
     // rounded to float on its own would lose bits when it is subnormal.
-    ref.Radius = platform::ToFloat(DAdd(DMul(r, 0.25), r));
+    ref.set_Radius(platform::ToFloat(DAdd(DMul(r, 0.25), r)));
 
     lines.Add("New Data");
     lines.Add("--------");
     lines.Add("");
     ListBox(lines, ref);
     lines.Add("Hit Save button to finalise new values");
-    WriteRecord(offset, ref);
+    image.Write(offset, ref);
 }
 
 void CalcModelBounds() {
     BoundsRecord& b = ModelBounds;
     b.xMin = b.xMax = b.yMin = b.yMax = b.zMin = b.zMax = 0.0f;
     // A model without a VMeshData leaf of its own keeps the zero box.
-    if (MeshLibFilled.data > 0) {
-        VertexBox box = MeasureVertexBox(MeshLibTable[0].offset);
+    if (MeshLibFilled.data > 0 && CMPStream) {
+        VertexBox box = MeasureVertexBox(*CMPStream, MeshLibTable[0].offset);
         b.xMin = box.xMin, b.xMax = box.xMax;
         b.yMin = box.yMin, b.yMax = box.yMax;
         b.zMin = box.zMin, b.zMax = box.zMax;

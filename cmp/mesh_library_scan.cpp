@@ -49,7 +49,7 @@ void ScanMeshLibraries() {
     if (!header) return;
     auto crc = std::make_unique<CNameCRC>();
     std::memset(MeshLibTable, 0, sizeof MeshLibTable);
-    ReadUTFHeader(*header);
+    ReadUTFHeader(*CMPStream, *header);
     ScanHooks hooks(*crc);
-    WalkUTFTree(*header, hooks);
+    WalkUTFTree(*CMPStream, *header, hooks);
 }

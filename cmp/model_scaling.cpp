@@ -1,7 +1,6 @@
 #include "cmp/model_scaling.h"
 
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -10,7 +9,9 @@
 #include "cmp/load_pass.h"
 #include "cmp/memo_lines.h"
 #include "cmp/mesh_bounds.h"
-#include "cmp/mesh_sections.h"
+#include "cmp/mesh_layout.h"
+#include "cmp/mesh_records.h"
+#include "cmp/model_image.h"
 #include "cmp/utf_walk.h"
 #include "cmp/vertex_boxes.h"
 #include "platform/float_ops.h"
@@ -20,7 +21,6 @@
 using platform::FMul;
 using platform::LoadF32;
 using platform::LowerEquals;
-using platform::StoreF32;
 
 namespace {
 
@@ -31,56 +31,48 @@ struct Factors {
 // Each vertex's position is scaled and written back on its own, and the box of the new
 // positions is measured on the way, so the bounds that follow need not read them again. The
 // vertices that do not lie wholly inside the image are left alone.
-void ScaleVertices(std::uint32_t offset, const Factors& f) {
-    std::optional<VMeshDataLayout> layout = LocateVMeshData(offset);
+void ScaleVertices(ModelImage& image, std::uint32_t offset, const Factors& f) {
+    std::optional<VMeshDataLayout> layout = LocateVMeshData(image, offset);
     if (!layout) return;
-    const std::uint32_t count = layout->WholeVertices();
-    VertexPositionWrite write(layout->vertices, count);
-    if (!write.vertices) return;
+    const std::uint32_t count = layout->whole_vertices;
+    VertexPositionWrite write(image, layout->vertices, count);
+    if (!write.Holds()) return;
+    constexpr std::size_t kX = VMeshVertex::kX, kY = VMeshVertex::kY, kZ = VMeshVertex::kZ;
     BoxAccumulator box;
     bool measured = true;  // every new position is finite, so the box is what measuring gives
-    std::uint32_t i = 0;
-    try {
-        for (; i < count; ++i) {
-            std::uint8_t* p = write.vertices + std::size_t{VMeshVertex::kSize} * i;
-            float x = f.x * LoadF32(p);
-            float y = f.y * LoadF32(p + 4);
-            float z = f.z * LoadF32(p + 8);
-            if (!(std::isfinite(x) && std::isfinite(y) && std::isfinite(z))) [[unlikely]] {
-                // The checked products, in axis order: the first one that overflows or is
-                // invalid raises its error; an infinity or NaN read from the file flows on.
-                x = FMul(f.x, LoadF32(p));
-                y = FMul(f.y, LoadF32(p + 4));
-                z = FMul(f.z, LoadF32(p + 8));
-                measured = false;
-            }
-            if (write.kept) std::memcpy(write.kept + std::size_t{12} * i, p, 12);
-            StoreF32(p, x);
-            StoreF32(p + 4, y);
-            StoreF32(p + 8, z);
-            box.Grow(0, x);  // no NaN while `measured` holds; the box is dropped otherwise
-            box.Grow(1, y);
-            box.Grow(2, z);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint8_t* p = write.Vertex(i);
+        float x = f.x * LoadF32(p + kX);
+        float y = f.y * LoadF32(p + kY);
+        float z = f.z * LoadF32(p + kZ);
+        if (!(std::isfinite(x) && std::isfinite(y) && std::isfinite(z))) [[unlikely]] {
+            // The checked products, in axis order: the first one that overflows or is invalid
+            // raises its error; an infinity or NaN read from the file flows on.
+            x = FMul(f.x, LoadF32(p + kX));
+            y = FMul(f.y, LoadF32(p + kY));
+            z = FMul(f.z, LoadF32(p + kZ));
+            measured = false;
         }
-    } catch (...) {
-        write.Changed(i);
-        throw;
+        write.Set(i, x, y, z);
+        box.Grow(0, x);  // no NaN while `measured` holds; the box is dropped otherwise
+        box.Grow(1, y);
+        box.Grow(2, z);
     }
-    if (measured) KeepVertexBox(offset, box.Box());
+    if (measured) KeepVertexBox(image, offset, box.Box());
 }
 
-void ScalePoint(std::uint32_t offset, const Factors& f) {
+void ScalePoint(ModelImage& image, std::uint32_t offset, const Factors& f) {
     PositionPoint p;
-    if (!ReadRecord(offset, p)) return;
-    p.x = FMul(f.x, p.x);
-    p.y = FMul(f.y, p.y);
-    p.z = FMul(f.z, p.z);
-    WriteRecord(offset, p);
+    if (!image.Read(offset, p)) return;
+    p.set_x(FMul(f.x, p.x()));
+    p.set_y(FMul(f.y, p.y()));
+    p.set_z(FMul(f.z, p.z()));
+    image.Write(offset, p);
 }
 
 class ResizeHooks : public UTFWalkHooks {
   public:
-    explicit ResizeHooks(const Factors& f) : f_(f) {}
+    ResizeHooks(ModelImage& image, const Factors& f) : image_(image), f_(f) {}
 
     void Leaf(int depth, platform::TreeView::Node, const std::string& text, const UTFNode&,
               std::uint32_t data) override {
@@ -89,14 +81,14 @@ class ResizeHooks : public UTFWalkHooks {
                 if (LowerEquals(text, "vmeshref")) RecalcVMeshRef(data);
                 break;
             case 3:
-                if (LowerEquals(text, "vmeshdata")) ScaleVertices(data, f_);
+                if (LowerEquals(text, "vmeshdata")) ScaleVertices(image_, data, f_);
                 if (LowerEquals(text, "vmeshref")) RecalcVMeshRef(data);
                 break;
             case 4:
-                if (LowerEquals(text, "position")) ScalePoint(data, f_);
+                if (LowerEquals(text, "position")) ScalePoint(image_, data, f_);
                 break;
             case 5:
-                if (LowerEquals(text, "position")) ScalePoint(data, f_);
+                if (LowerEquals(text, "position")) ScalePoint(image_, data, f_);
                 if (LowerEquals(text, "vmeshref")) RecalcVMeshRef(data);
                 break;
             default:
@@ -105,15 +97,16 @@ class ResizeHooks : public UTFWalkHooks {
     }
 
   private:
+    ModelImage& image_;
     Factors f_;
 };
 
-void Scale(const Factors& f) {
-    VertexBoxPass pass;
+void Scale(ModelImage& image, const Factors& f) {
+    VertexBoxPass pass(image);
     UTFHeader header;
-    ReadUTFHeader(header);
-    ResizeHooks hooks(f);
-    WalkUTFTree(header, hooks);
+    ReadUTFHeader(image, header);
+    ResizeHooks hooks(image, f);
+    WalkUTFTree(image, header, hooks);
     CalcModelBounds();
     if (auto* memo = platform::MainWindow().CMPMemo) memo->Clear();
     LoadUTFTree();
@@ -127,12 +120,13 @@ void Scale(const Factors& f) {
 
 void ResizeCMP(float x, float y, float z) {
     if (!CMPStream) return;
+    ModelImage& image = *CMPStream;
     // A scaling that stops half-way must not leave a half-scaled model to be saved: the image
     // and the bounds go back to what they were, and the error goes on to the caller.
-    ImageJournal journal;
+    ModelImage::Journal journal(image);
     const BoundsRecord bounds_before = ModelBounds;
     try {
-        Scale(Factors{x, y, z});
+        Scale(image, Factors{x, y, z});
     } catch (...) {
         journal.Restore();
         ModelBounds = bounds_before;

@@ -4,49 +4,17 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "cmp/cmp_state.h"
+#include "cmp/model_image.h"
 #include "platform/alloc_seam.h"
-#include "platform/little_endian.h"
 
-using platform::LoadU32;
-
-std::uint32_t UTFHeader::node_table_offset() const {
-    return LoadU32(raw + 8);
-}
-std::uint32_t UTFHeader::string_table_offset() const {
-    return LoadU32(raw + 24);
-}
-std::uint32_t UTFHeader::data_offset() const {
-    return LoadU32(raw + 36);
-}
-
-std::uint32_t UTFNode::sibling_offset() const {
-    return LoadU32(raw + 0);
-}
-std::uint32_t UTFNode::name_offset() const {
-    return LoadU32(raw + 4);
-}
-std::uint32_t UTFNode::flags() const {
-    return LoadU32(raw + 8);
-}
-std::uint32_t UTFNode::child_or_data_offset() const {
-    return LoadU32(raw + 16);
-}
-
-std::string ReadUTFName(std::uint32_t offset, std::size_t limit) {
-    const auto& bytes = CMPStream->Bytes();
+std::string ReadUTFName(const ModelImage& image, std::uint32_t offset, std::size_t limit) {
+    const auto& bytes = image.Bytes();
     if (offset >= bytes.size()) return {};
     const std::uint8_t* start = bytes.data() + offset;
     std::size_t avail = std::min<std::size_t>(bytes.size() - offset, limit);
     const void* zero = std::memchr(start, 0, avail);
     std::size_t len = zero ? static_cast<const std::uint8_t*>(zero) - start : avail;
-    CMPStream->Seek(offset + len + (zero ? 1 : 0));
     return std::string(reinterpret_cast<const char*>(start), len);
-}
-
-std::size_t ReadUTFNode(std::uint32_t offset, UTFNode& node) {
-    CMPStream->Seek(offset);
-    return CMPStream->Read(node.raw, kUTFRecordSize);
 }
 
 namespace {
@@ -69,18 +37,19 @@ std::unique_ptr<UTFHeader> NewUTFHeader() {
     return header;
 }
 
-void ReadUTFHeader(UTFHeader& header) {
+void ReadUTFHeader(const ModelImage& image, UTFHeader& header) {
     std::memset(header.raw, 0, sizeof header.raw);
-    CMPStream->Seek(0);
-    CMPStream->Read(header.raw, kUTFRecordSize);
+    image.Cursor(0).ReadPart(header);
 }
 
 namespace {
 
 class Walk {
   public:
-    Walk(const UTFHeader& header, UTFWalkHooks& hooks, platform::TreeView& tree)
-        : nodes_(header.node_table_offset()),
+    Walk(const ModelImage& image, const UTFHeader& header, UTFWalkHooks& hooks,
+         platform::TreeView& tree)
+        : image_(image),
+          nodes_(header.node_table_offset()),
           strings_(header.string_table_offset()),
           data_(header.data_offset()),
           hooks_(hooks),
@@ -98,14 +67,13 @@ class Walk {
   private:
     // Reads the node at `offset` when it lies wholly inside the image and was not read before.
     bool ReadWhole(std::uint32_t offset, UTFNode& node) {
-        if (!CMPStream->Holds(offset, kUTFRecordSize)) return false;
+        if (!image_.Holds(offset, UTFNode::kSize)) return false;
         if (!seen_.insert(offset).second) return false;
-        ReadUTFNode(offset, node);
-        return true;
+        return image_.Read(offset, node);
     }
 
     std::string Name(const UTFNode& node) {
-        std::string name = ReadUTFName(strings_ + node.name_offset(), name_budget_);
+        std::string name = ReadUTFName(image_, strings_ + node.name_offset(), name_budget_);
         name_budget_ -= name.size();
         return name;
     }
@@ -132,6 +100,7 @@ class Walk {
         }
     }
 
+    const ModelImage& image_;
     std::uint32_t nodes_, strings_, data_;
     UTFWalkHooks& hooks_;
     platform::TreeView& tree_;
@@ -141,6 +110,6 @@ class Walk {
 
 }  // namespace
 
-void WalkUTFTree(const UTFHeader& header, UTFWalkHooks& hooks) {
-    Walk(header, hooks, *platform::MainWindow().UTFTreeView).Run();
+void WalkUTFTree(const ModelImage& image, const UTFHeader& header, UTFWalkHooks& hooks) {
+    Walk(image, header, hooks, *platform::MainWindow().UTFTreeView).Run();
 }

@@ -8,42 +8,42 @@
 #include <string>
 
 #include "platform/components.h"
+#include "platform/records.h"
+
+class ModelImage;
 
 inline constexpr std::size_t kUTFRecordSize = 44;
 inline constexpr int kUTFMaxDepth = 6;
 inline constexpr std::uint32_t kUTFHasChildren = 0x10;
 
-struct UTFHeader {
-    std::uint8_t raw[kUTFRecordSize];  // bytes as read; a short read leaves the rest zero
-    std::uint32_t node_table_offset() const;
-    std::uint32_t string_table_offset() const;
-    std::uint32_t data_offset() const;
+struct UTFHeader : platform::Record<kUTFRecordSize> {
+    std::uint32_t node_table_offset() const { return U32(8); }
+    std::uint32_t string_table_offset() const { return U32(24); }
+    std::uint32_t data_offset() const { return U32(36); }
 };
 
-struct UTFNode {
-    std::uint8_t raw[kUTFRecordSize];
-    std::uint32_t sibling_offset() const;
-    std::uint32_t name_offset() const;
-    std::uint32_t flags() const;
-    std::uint32_t child_or_data_offset() const;
+struct UTFNode : platform::Record<kUTFRecordSize> {
+    std::uint32_t sibling_offset() const { return U32(0); }
+    std::uint32_t name_offset() const { return U32(4); }
+    std::uint32_t flags() const { return U32(8); }
+    std::uint32_t child_or_data_offset() const { return U32(16); }
     bool has_children() const { return (flags() & kUTFHasChildren) != 0; }
 };
 
-// The name at the absolute `offset`: bytes up to the first zero byte, or to the end of the
-// image, and at most `limit` bytes.
-std::string ReadUTFName(std::uint32_t offset, std::size_t limit = SIZE_MAX);
+// The name at the absolute `offset` of `image`: bytes up to the first zero byte, or to the end
+// of the image, and at most `limit` bytes.
+std::string ReadUTFName(const ModelImage& image, std::uint32_t offset,
+                        std::size_t limit = SIZE_MAX);
 
 // The bytes of names one walk reads in all. Many nodes can name the same long stretch without
 // a zero byte; past this budget their names are cut short, so no file makes a walk hold more.
 inline constexpr std::size_t kUTFNameBudget = std::size_t{16} << 20;
-// Reads 44 bytes at the absolute `offset` into `node`; returns how many were copied.
-std::size_t ReadUTFNode(std::uint32_t offset, UTFNode& node);
 // A node buffer, or none after "Memory allocation failed - UTF node.".
 std::unique_ptr<UTFNode> NewUTFNode();
 // The header record of a pass, or none after "Memory allocation failed - UTF header.".
 std::unique_ptr<UTFHeader> NewUTFHeader();
-// Reads the header at offset 0; bytes past the end of the image read as zero.
-void ReadUTFHeader(UTFHeader& header);
+// Reads the header at offset 0 of `image`; bytes past the end of the image read as zero.
+void ReadUTFHeader(const ModelImage& image, UTFHeader& header);
 
 // The work a pass does on the way. Both hooks run at depths 1 to 5 only, right after the node
 // has been added to the tree view (and, for a leaf, given its data value).
@@ -60,7 +60,8 @@ class UTFWalkHooks {
     }
 };
 
-// Clears the tree view and rebuilds it from the tree in CMPStream, running the hooks.
-// A node that does not lie wholly inside the image, or was already read in this walk, ends
-// its chain unshown, so no file makes the walk loop.
-void WalkUTFTree(const UTFHeader& header, UTFWalkHooks& hooks);
+// Clears the tree view and rebuilds it from the tree in `image`, running the hooks (which may
+// write to the image; the walk reads what they wrote). A node that does not lie wholly inside
+// the image, or was already read in this walk, ends its chain unshown, so no file makes the
+// walk loop.
+void WalkUTFTree(const ModelImage& image, const UTFHeader& header, UTFWalkHooks& hooks);

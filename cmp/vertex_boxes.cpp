@@ -6,28 +6,18 @@
 
 #include <cmath>
 #include <optional>
-#include <vector>
 
-#include "cmp/mesh_sections.h"
+#include "cmp/mesh_layout.h"
+#include "cmp/model_image.h"
 #include "platform/little_endian.h"
 
 namespace {
 
-struct KeptBox {
-    std::uint32_t offset;
-    std::uint64_t begin, end;  // the bytes the box was measured from
-    VertexBox box;
-};
-
-bool g_pass_open = false;
-std::vector<KeptBox> g_kept;
-
 // What a box of the section at `offset` is measured from: its header, and its whole vertices.
-KeptBox Span(std::uint32_t offset, const std::optional<VMeshDataLayout>& layout,
-             std::uint32_t count) {
-    KeptBox kept{offset, offset, std::uint64_t{offset} + VMeshDataHeader::kSize, {}};
-    if (layout && count != 0)
-        kept.end = layout->vertices + std::uint64_t{VMeshVertex::kSize} * count;
+VertexBoxCache::Kept Span(std::uint32_t offset, const std::optional<VMeshDataLayout>& layout) {
+    VertexBoxCache::Kept kept{offset, offset, std::uint64_t{offset} + VMeshDataHeader::kSize, {}};
+    if (layout && layout->whole_vertices != 0)
+        kept.end = layout->vertices + std::uint64_t{VMeshVertex::kSize} * layout->whole_vertices;
     return kept;
 }
 
@@ -41,7 +31,7 @@ std::optional<VertexBox> FastBox(const std::uint8_t* p, std::uint32_t count) {
     __m128 lo[4], hi[4], nan[4];
     for (int k = 0; k < 4; ++k) lo[k] = hi[k] = nan[k] = _mm_setzero_ps();
     auto add = [&](int k, const std::uint8_t* v) {
-        const __m128 c = _mm_loadu_ps(reinterpret_cast<const float*>(v));
+        const __m128 c = _mm_loadu_ps(reinterpret_cast<const float*>(v + VMeshVertex::kX));
         nan[k] = _mm_or_ps(nan[k], _mm_cmpunord_ps(c, c));
         lo[k] = _mm_min_ps(c, lo[k]);
         hi[k] = _mm_max_ps(c, hi[k]);
@@ -65,7 +55,8 @@ std::optional<VertexBox> FastBox(const std::uint8_t* p, std::uint32_t count) {
     BoxAccumulator fast;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint8_t* v = p + std::size_t{VMeshVertex::kSize} * i;
-        for (int axis = 0; axis < 3; ++axis) fast.Add(axis, platform::LoadF32(v + 4 * axis));
+        for (int axis = 0; axis < 3; ++axis)
+            fast.Add(axis, platform::LoadF32(v + VMeshVertex::Axis(axis)));
     }
     if (fast.SawNaN()) return std::nullopt;
     return fast.Box();
@@ -73,13 +64,13 @@ std::optional<VertexBox> FastBox(const std::uint8_t* p, std::uint32_t count) {
 
 #endif
 
-KeptBox Measure(std::uint32_t offset) {
-    std::optional<VMeshDataLayout> layout = LocateVMeshData(offset);
-    const std::uint32_t count = layout ? layout->WholeVertices() : 0;
-    KeptBox kept = Span(offset, layout, count);
+VertexBoxCache::Kept Measure(const ModelImage& image, std::uint32_t offset) {
+    std::optional<VMeshDataLayout> layout = LocateVMeshData(image, offset);
+    VertexBoxCache::Kept kept = Span(offset, layout);
     if (!layout) return kept;
+    const std::uint32_t count = layout->whole_vertices;
 
-    const std::uint8_t* p = ModelImageData() + layout->vertices;
+    const std::uint8_t* p = image.Bytes().data() + layout->vertices;
     if (std::optional<VertexBox> box = FastBox(p, count)) {
         kept.box = *box;
         return kept;
@@ -91,7 +82,7 @@ KeptBox Measure(std::uint32_t offset) {
     bool nan = false;
     for (std::uint32_t i = 0; i < count && !nan; ++i, p += VMeshVertex::kSize) {
         for (int axis = 0; axis < 3; ++axis) {
-            float v = platform::LoadF32(p + 4 * axis);
+            float v = platform::LoadF32(p + VMeshVertex::Axis(axis));
             if (std::isnan(v)) {
                 nan = true;
                 break;
@@ -111,40 +102,45 @@ KeptBox Measure(std::uint32_t offset) {
 
 }  // namespace
 
-VertexBox MeasureVertexBox(std::uint32_t offset) {
-    if (!g_pass_open) return Measure(offset).box;
-    for (const KeptBox& kept : g_kept) {
-        if (kept.offset == offset) return kept.box;
+const VertexBox* VertexBoxCache::Find(std::uint32_t offset) const {
+    for (const Kept& kept : kept_) {
+        if (kept.offset == offset) return &kept.box;
     }
-    g_kept.push_back(Measure(offset));
-    return g_kept.back().box;
+    return nullptr;
 }
 
-void KeepVertexBox(std::uint32_t offset, const VertexBox& box) {
-    if (!g_pass_open) return;
-    std::optional<VMeshDataLayout> layout = LocateVMeshData(offset);
-    KeptBox kept = Span(offset, layout, layout ? layout->WholeVertices() : 0);
+void VertexBoxCache::Keep(const Kept& kept) {
+    if (!open_) return;
+    std::erase_if(kept_, [&](const Kept& k) { return k.offset == kept.offset; });
+    kept_.push_back(kept);
+}
+
+void VertexBoxCache::ForgetOver(std::uint64_t pos, std::uint64_t n) {
+    if (kept_.empty() || n == 0) return;
+    std::erase_if(kept_, [&](const Kept& kept) { return pos < kept.end && pos + n > kept.begin; });
+}
+
+VertexBox MeasureVertexBox(ModelImage& image, std::uint32_t offset) {
+    VertexBoxCache& boxes = image.Boxes();
+    if (!boxes.IsOpen()) return Measure(image, offset).box;
+    if (const VertexBox* box = boxes.Find(offset)) return *box;
+    const VertexBoxCache::Kept kept = Measure(image, offset);
+    boxes.Keep(kept);
+    return kept.box;
+}
+
+void KeepVertexBox(ModelImage& image, std::uint32_t offset, const VertexBox& box) {
+    VertexBoxCache& boxes = image.Boxes();
+    if (!boxes.IsOpen()) return;
+    VertexBoxCache::Kept kept = Span(offset, LocateVMeshData(image, offset));
     kept.box = box;
-    std::erase_if(g_kept, [&](const KeptBox& k) { return k.offset == offset; });
-    g_kept.push_back(kept);
+    boxes.Keep(kept);
 }
 
-VertexBoxPass::VertexBoxPass() : owner_(!g_pass_open) {
-    if (owner_) {
-        g_pass_open = true;
-        g_kept.clear();
-    }
+VertexBoxPass::VertexBoxPass(ModelImage& image) : image_(image), owner_(!image.Boxes().IsOpen()) {
+    if (owner_) image_.Boxes().Open();
 }
 
 VertexBoxPass::~VertexBoxPass() {
-    if (owner_) {
-        g_pass_open = false;
-        g_kept.clear();
-    }
-}
-
-void ForgetVertexBoxesOver(std::uint64_t pos, std::uint64_t n) {
-    if (g_kept.empty() || n == 0) return;
-    std::erase_if(g_kept,
-                  [&](const KeptBox& kept) { return pos < kept.end && pos + n > kept.begin; });
+    if (owner_) image_.Boxes().Close();
 }

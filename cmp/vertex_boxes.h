@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+class ModelImage;
 
 // Per axis the smallest and largest coordinate, both starting at 0.0, so the box always holds
 // the origin.
@@ -37,27 +40,61 @@ class BoxAccumulator {
     bool nan_ = false;
 };
 
-// The box of the whole vertices of the VMeshData section at `offset`: vertices that do not lie
-// wholly inside the image are not measured, nor is anything when the header does not.
-VertexBox MeasureVertexBox(std::uint32_t offset);
+// The boxes kept between measurings while a pass is open, each with the bytes of the image it
+// was measured from. The model image owns one and drops from it every box measured from bytes
+// that it changes.
+class VertexBoxCache {
+  public:
+    // The bytes [begin, end) of the image that the box of the section at `offset` was
+    // measured from.
+    struct Kept {
+        std::uint32_t offset;
+        std::uint64_t begin, end;
+        VertexBox box;
+    };
+
+    bool IsOpen() const { return open_; }
+    // Opening and closing a pass each start from no box.
+    void Open() {
+        open_ = true;
+        kept_.clear();
+    }
+    void Close() {
+        open_ = false;
+        kept_.clear();
+    }
+    // The box kept for the section at `offset`, or none.
+    const VertexBox* Find(std::uint32_t offset) const;
+    // Keeps `kept` in place of any box of its section, while a pass is open.
+    void Keep(const Kept& kept);
+    // Drops every kept box measured from any of the `n` bytes at `pos`.
+    void ForgetOver(std::uint64_t pos, std::uint64_t n);
+    void Clear() { kept_.clear(); }
+
+  private:
+    bool open_ = false;
+    std::vector<Kept> kept_;
+};
+
+// The box of the whole vertices of the VMeshData section at `offset` in `image`: vertices that
+// do not lie wholly inside the image are not measured, nor is anything when the header does
+// not.
+VertexBox MeasureVertexBox(ModelImage& image, std::uint32_t offset);
 
 // While one of these lives, boxes are kept between calls. Passes nest: an inner one shares the
 // boxes of the outer.
 class VertexBoxPass {
   public:
-    VertexBoxPass();
+    explicit VertexBoxPass(ModelImage& image);
     ~VertexBoxPass();
     VertexBoxPass(const VertexBoxPass&) = delete;
     VertexBoxPass& operator=(const VertexBoxPass&) = delete;
 
   private:
+    ModelImage& image_;
     bool owner_;
 };
 
 // Keeps `box` for the section at `offset` while a pass is open: the caller has just measured
 // it from the section's whole vertices as they now are (the scaling does, as it writes them).
-void KeepVertexBox(std::uint32_t offset, const VertexBox& box);
-
-// Drops every kept box measured from any of the `n` bytes at `pos`; every write to the model
-// image goes through here.
-void ForgetVertexBoxesOver(std::uint64_t pos, std::uint64_t n);
+void KeepVertexBox(ModelImage& image, std::uint32_t offset, const VertexBox& box);

@@ -205,8 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const float fx = in.Float(), fy = in.Float(), fz = in.Float();
 
     LogicEnvironment env;
-    CMPStream = std::make_unique<platform::FileImage>();
-    CMPStream->Assign(in.Rest());
+    CMPStream = std::make_unique<ModelImage>(in.Rest());
     const std::vector<std::uint8_t> file = CMPStream->Bytes();
     platform::FailAllocation(failing);
 

@@ -268,7 +268,6 @@ void WriteFileAtomically(const std::string& path, const void* bytes, std::size_t
 
 void FileImage::LoadFromFile(const std::string& path) {
     bytes_ = ReadWholeFile(path);
-    pos_ = 0;
 }
 
 void FileImage::SaveToFile(const std::string& path) const {
@@ -277,24 +276,11 @@ void FileImage::SaveToFile(const std::string& path) const {
 
 void FileImage::LoadFrom(const FileImage& other) {
     bytes_ = other.bytes_;
-    pos_ = 0;
 }
 
-std::size_t FileImage::Read(void* dst, std::size_t n) {
-    if (pos_ >= bytes_.size()) return 0;
-    std::size_t avail = static_cast<std::size_t>(bytes_.size() - pos_);
-    std::size_t got = n < avail ? n : avail;
-    if (got) std::memcpy(dst, bytes_.data() + pos_, got);
-    pos_ += got;
-    return got;
-}
-
-void FileImage::Write(const void* src, std::size_t n) {
-    if (n == 0) return;
-    std::uint64_t end = pos_ + n;
-    if (end > bytes_.size()) bytes_.resize(static_cast<std::size_t>(end));
-    std::memcpy(bytes_.data() + pos_, src, n);
-    pos_ = end;
+void FileImage::Append(const void* src, std::size_t n) {
+    const auto* p = static_cast<const std::uint8_t*>(src);
+    bytes_.insert(bytes_.end(), p, p + n);
 }
 
 }  // namespace platform

@@ -1,11 +1,14 @@
-// The file image: a whole file held in memory as a growable byte stream with a position.
+// The file image: a whole file held in memory.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/records.h"
 
 namespace platform {
 
@@ -19,39 +22,28 @@ class FileImage {
   public:
     FileImage() = default;
 
-    // Replaces the contents with the whole file; the position goes to 0.
+    // Replaces the contents with the whole file.
     void LoadFromFile(const std::string& path);
     // Writes the whole image to `path`, as WriteFileAtomically does.
     void SaveToFile(const std::string& path) const;
-    // Copies the contents and size of `other`; the position goes to 0.
+    // Copies the contents and size of `other`.
     void LoadFrom(const FileImage& other);
 
-    // Moves the position to `pos`, counted from the start (it may lie past the end).
-    void Seek(std::uint64_t pos) { pos_ = pos; }
-    // Copies up to `n` bytes from the position into `dst` and advances by what was copied.
-    // Returns the number copied: fewer than `n` at the end, none beyond it.
-    std::size_t Read(void* dst, std::size_t n);
-    // Writes `n` bytes at the position, growing the image where the write runs past its end.
-    void Write(const void* src, std::size_t n);
-
-    std::uint64_t Position() const { return pos_; }
     std::uint64_t Size() const { return bytes_.size(); }
     // True when `n` bytes starting at `pos` lie wholly inside the image.
-    bool Holds(std::uint64_t pos, std::uint64_t n) const {
-        return pos <= bytes_.size() && n <= bytes_.size() - pos;
-    }
-
+    bool Holds(std::uint64_t pos, std::uint64_t n) const { return View().Holds(pos, n); }
+    ImageView View() const { return ImageView(bytes_); }
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
-    std::vector<std::uint8_t>& MutableBytes() { return bytes_; }
-    void Assign(std::vector<std::uint8_t> bytes) {
-        bytes_ = std::move(bytes);
-        pos_ = 0;
-    }
+
+    void Assign(std::vector<std::uint8_t> bytes) { bytes_ = std::move(bytes); }
+    // Adds `n` bytes at the end: an image is built front to back.
+    void Append(const void* src, std::size_t n);
+    // Moves the bytes out, leaving the image empty.
+    std::vector<std::uint8_t> TakeBytes() { return std::exchange(bytes_, {}); }
     void Reserve(std::size_t n) { bytes_.reserve(n); }
 
   private:
     std::vector<std::uint8_t> bytes_;
-    std::uint64_t pos_ = 0;
 };
 
 // Replaces the file at `path` with `bytes`: written to a private temporary file beside it,

@@ -22,12 +22,12 @@ namespace {
 
 class Walk {
   public:
-    Walk(platform::FileImage& image, SurfaceWalkHooks& hooks) : image_(image), hooks_(hooks) {}
+    Walk(const platform::FileImage& image, SurfaceWalkHooks& hooks)
+        : in_(image.View(), 0), size_(image.Size()), hooks_(hooks) {}
 
-    void Run() {
-        image_.Seek(0);
+    std::uint64_t Run() {
         std::size_t got = Read(header_);
-        if (!hooks_.Header(header_, got)) return;
+        if (!hooks_.Header(header_, got)) return in_.Position();
         while (More()) {
             PeekTag();
             if (TagIs(tag_, "hpid")) {
@@ -36,25 +36,24 @@ class Walk {
                 PartBlock();
             }
         }
+        return in_.Position();
     }
 
   private:
+    // A record that the end of the image cuts short keeps, past what was read, what the
+    // previous read of its kind left.
     template <typename Record>
     std::size_t Read(Record& record) {
-        return image_.Read(record.raw, Record::kSize);
+        return in_.ReadPart(record);
     }
 
     // The next four bytes into the tag buffer, the position unchanged. Near the end only the
     // bytes that remain are copied; the rest of the buffer keeps what it held.
-    void PeekTag() {
-        std::uint64_t at = image_.Position();
-        image_.Read(tag_, 4);
-        image_.Seek(at);
-    }
+    void PeekTag() { in_.Peek(tag_, 4); }
 
-    bool More() const { return image_.Position() < image_.Size(); }
-    bool Before(std::uint32_t bound) const { return image_.Position() < bound; }
-    std::uint32_t Position32() const { return static_cast<std::uint32_t>(image_.Position()); }
+    bool More() const { return !in_.AtEnd(); }
+    bool Before(std::uint32_t bound) const { return in_.Position() < bound; }
+    std::uint32_t Position32() const { return static_cast<std::uint32_t>(in_.Position()); }
 
     void HpidBlock() {
         std::size_t got = Read(hpid_);
@@ -83,7 +82,7 @@ class Walk {
         got = Read(surface_header_);
         const std::uint32_t data_start = Position32();
         std::uint32_t part_end = data_start + surface_header_.Offset1();
-        if (part_end > image_.Size()) part_end = static_cast<std::uint32_t>(image_.Size());
+        if (part_end > size_) part_end = static_cast<std::uint32_t>(size_);
         hooks_.SurfaceHeader(surface_header_, got);
 
         got = Read(surface_);
@@ -124,7 +123,8 @@ class Walk {
         hooks_.PartEnd();
     }
 
-    platform::FileImage& image_;
+    platform::RecordCursor in_;
+    const std::uint64_t size_;
     SurfaceWalkHooks& hooks_;
     // One buffer per record kind, zero at the start of the walk and reused by every read of
     // that kind; the tag buffer's fifth byte stays zero.
@@ -145,7 +145,7 @@ class Walk {
 
 }  // namespace
 
-void WalkSurface(platform::FileImage& image, SurfaceWalkHooks& hooks) {
+std::uint64_t WalkSurface(const platform::FileImage& image, SurfaceWalkHooks& hooks) {
     Walk walk(image, hooks);
-    walk.Run();
+    return walk.Run();
 }

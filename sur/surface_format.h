@@ -2,7 +2,7 @@
 // report and the rewrite share.
 //
 // Every record is its bytes as they stand in the file (packed, little-endian, some 16-bit
-// fields at odd offsets); the accessors decode them wherever the host is.
+// fields at odd offsets), with named fields.
 #pragma once
 
 #include <cstddef>
@@ -10,22 +10,7 @@
 #include <string>
 
 #include "platform/file_image.h"
-#include "platform/little_endian.h"
-
-template <std::size_t N>
-struct SurRecord {
-    static constexpr std::size_t kSize = N;
-    std::uint8_t raw[N] = {};
-
-  protected:
-    std::uint8_t U8(std::size_t at) const { return raw[at]; }
-    std::uint16_t U16(std::size_t at) const { return platform::LoadU16(raw + at); }
-    std::uint32_t U32(std::size_t at) const { return platform::LoadU32(raw + at); }
-    std::int32_t I32(std::size_t at) const { return static_cast<std::int32_t>(U32(at)); }
-    float F32(std::size_t at) const { return platform::LoadF32(raw + at); }
-    void SetU32(std::size_t at, std::uint32_t v) { platform::StoreU32(raw + at, v); }
-    void SetF32(std::size_t at, float v) { platform::StoreF32(raw + at, v); }
-};
+#include "platform/records.h"
 
 // A tag as text: its bytes up to the first zero byte, at most four.
 std::string TagText(const std::uint8_t* tag);
@@ -33,34 +18,34 @@ std::string TagText(const std::uint8_t* tag);
 // literal: "HPID" and "Hpid" are "hpid"; a zero byte among the four matches no literal.
 bool TagIs(const std::uint8_t* tag, const char* literal);
 
-struct SurHeader : SurRecord<8> {
+struct SurHeader : platform::Record<8> {
     const std::uint8_t* tag() const { return raw; }
     float version() const { return F32(4); }
 };
 
-struct HPID_Header : SurRecord<8> {
+struct HPID_Header : platform::Record<8> {
     const std::uint8_t* tag() const { return raw; }
     std::uint32_t noBlocks() const { return U32(4); }
 };
 
 // One hardpoint ID of an HPID_data_block.
-struct HPID_Entry : SurRecord<4> {
+struct HPID_Entry : platform::Record<4> {
     std::uint32_t id() const { return U32(0); }
 };
 
-struct IDHeader : SurRecord<8> {
+struct IDHeader : platform::Record<8> {
     std::uint32_t crc_id() const { return U32(0); }
     std::uint32_t type() const { return U32(4); }
     void set_crc_id(std::uint32_t v) { SetU32(0, v); }
     void set_type(std::uint32_t v) { SetU32(4, v); }
 };
 
-struct IDHeader_B : SurRecord<4> {
+struct IDHeader_B : platform::Record<4> {
     const std::uint8_t* tag() const { return raw; }
 };
 
 // The part's bounding box: the three minima, then the three maxima.
-struct exts_part : SurRecord<28> {
+struct exts_part : platform::Record<28> {
     const std::uint8_t* tag() const { return raw; }
     float xMin() const { return F32(4); }
     float yMin() const { return F32(8); }
@@ -75,13 +60,13 @@ struct exts_part : SurRecord<28> {
     void SetMax(int axis, float v) { SetF32(16 + 4 * axis, v); }
 };
 
-struct surface_header : SurRecord<8> {
+struct surface_header : platform::Record<8> {
     const std::uint8_t* tag() const { return raw; }
     std::uint16_t Offset1() const { return U16(4); }
     std::uint16_t Padding() const { return U16(6); }
 };
 
-struct Surface : SurRecord<48> {
+struct Surface : platform::Record<48> {
     float CenterX() const { return F32(0); }
     float CenterY() const { return F32(4); }
     float CenterZ() const { return F32(8); }
@@ -99,7 +84,7 @@ struct Surface : SurRecord<48> {
     void SetRadius(float v) { SetF32(24, v); }
 };
 
-struct TriangleGroupHeader : SurRecord<16> {
+struct TriangleGroupHeader : platform::Record<16> {
     std::uint32_t Offset3() const { return U32(0); }
     std::uint32_t TriangleID() const { return U32(4); }
     std::uint8_t type() const { return U8(8); }
@@ -111,7 +96,7 @@ struct TriangleGroupHeader : SurRecord<16> {
 
 // Three words of bit fields. The offsets are signed 15-bit numbers; the one-bit flags read as
 // signed one-bit values, 0 or -1.
-struct SurTriangle : SurRecord<16> {
+struct SurTriangle : platform::Record<16> {
     unsigned Number() const { return U32(0) & 0xFFFu; }
     unsigned OppTri() const { return (U32(0) >> 12) & 0xFFFu; }
     unsigned Flag() const { return U32(0) >> 24; }
@@ -132,7 +117,7 @@ struct SurTriangle : SurRecord<16> {
     static int Flag1Bit(std::uint16_t w) { return (w & 0x8000u) ? -1 : 0; }
 };
 
-struct SurVertex : SurRecord<16> {
+struct SurVertex : platform::Record<16> {
     float VertexX() const { return F32(0); }
     float VertexY() const { return F32(4); }
     float VertexZ() const { return F32(8); }
@@ -142,7 +127,7 @@ struct SurVertex : SurRecord<16> {
     void set_MeshID(std::uint32_t v) { SetU32(12, v); }
 };
 
-struct BitsNode : SurRecord<28> {
+struct BitsNode : platform::Record<28> {
     std::int32_t Sibling() const { return I32(0); }
     std::int32_t Triangles() const { return I32(4); }
     float CenterX() const { return F32(8); }
@@ -187,5 +172,5 @@ class SurfaceWalkHooks {
 // Walks the image from its start: the header, then block after block until the end of the
 // image. Each part block's sections end at bounds taken from its records in unsigned 32-bit
 // arithmetic; every loop also ends at the end of the image, so no image makes it read past its
-// end or run on. The image's position is left where reading stopped.
-void WalkSurface(platform::FileImage& image, SurfaceWalkHooks& hooks);
+// end or run on. Returns the offset where reading stopped.
+std::uint64_t WalkSurface(const platform::FileImage& image, SurfaceWalkHooks& hooks);

@@ -265,7 +265,6 @@ void ShowSUR(std::string name) {
     SurfaceBounds.xMin = SurfaceBounds.xMax = 0.0f;
     SurfaceBounds.yMin = SurfaceBounds.yMax = 0.0f;
     SurfaceBounds.zMin = SurfaceBounds.zMax = 0.0f;
-    SURStream->Seek(0);
 
     // The report as the file holds it: about three and a half bytes of text for every byte of
     // records.

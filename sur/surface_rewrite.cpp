@@ -81,7 +81,7 @@ class RewriteHooks : public SurfaceWalkHooks {
         if (tag) {
             Put(*tag, got);
         } else if (old_kind_ == 2) {
-            out_.Write("!fxd", 4);
+            out_.Append("!fxd", 4);
         }
     }
 
@@ -157,14 +157,14 @@ class RewriteHooks : public SurfaceWalkHooks {
     // A block made a ship gets the hardpoint list that ships carry.
     void PartEnd() override {
         if (new_kind_ == 4 && static_cast<std::int32_t>(old_kind_) < 4) {
-            out_.Write(kExtraHpidBlock, sizeof kExtraHpidBlock);
+            out_.Append(kExtraHpidBlock, sizeof kExtraHpidBlock);
         }
     }
 
   private:
     template <typename Record>
     void Put(const Record& record, std::size_t got) {
-        if (got) out_.Write(record.raw, Record::kSize);
+        if (got) out_.Append(record.raw, Record::kSize);
     }
 
     // Scaled, then moved by the part's centre shift, rounded to float at each step.
@@ -241,7 +241,7 @@ void ResizeSUR(bool automatic) {
     RewriteHooks hooks(*temp, names, factors, dialog.KindIndex(), dialog.MakeRootChecked());
     WalkSurface(*SURStream, hooks);
 
-    SURStream->Assign(std::move(temp->MutableBytes()));
+    SURStream->Assign(temp->TakeBytes());
     temp.reset();
     if (window.SURMemo) window.SURMemo->Clear();
     ShowSUR("Resized File");

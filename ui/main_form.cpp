@@ -63,9 +63,10 @@ QPushButton* NewButton(QWidget* parent, const QString& text, QRect geometry, boo
 
 // A page's Open puts a new image in place of the old one. Without memory for it the page frees
 // its image, holds none and disables its buttons that need one, and the Open stops.
-bool NewPageImage(std::unique_ptr<platform::FileImage>& stream, bool& held, const char* failure,
+template <typename Image>
+bool NewPageImage(std::unique_ptr<Image>& stream, bool& held, const char* failure,
                   std::initializer_list<QWidget*> buttons) {
-    std::unique_ptr<platform::FileImage> image = platform::TryAllocate<platform::FileImage>();
+    std::unique_ptr<Image> image = platform::TryAllocate<Image>();
     held = false;
     if (!image) {
         platform::MainWindow().messages->Error(failure);

@@ -17,8 +17,7 @@ using testing_support::UtfBuilder;
 class MeshLibraryScanTest : public ::testing::Test {
   protected:
     void Scan(UtfBuilder& b) {
-        CMPStream = std::make_unique<platform::FileImage>();
-        CMPStream->Assign(b.Build());
+        CMPStream = std::make_unique<ModelImage>(b.Build());
         ScanMeshLibraries();
     }
     static std::uint32_t Id(const char* name) { return CNameCRC::CalcCRC(name); }

@@ -24,8 +24,7 @@ inline std::uint32_t Crc(const std::string& name) {
 }
 
 inline void LoadImage(Bytes bytes) {
-    CMPStream = std::make_unique<platform::FileImage>();
-    CMPStream->Assign(std::move(bytes));
+    CMPStream = std::make_unique<ModelImage>(std::move(bytes));
 }
 
 // The open handler's two passes.

@@ -31,15 +31,12 @@ class RecordingHooks : public UTFWalkHooks {
 
 class UtfWalkTest : public ::testing::Test {
   protected:
-    void Load(const Bytes& image) {
-        CMPStream = std::make_unique<platform::FileImage>();
-        CMPStream->Assign(image);
-    }
+    void Load(const Bytes& image) { CMPStream = std::make_unique<ModelImage>(image); }
     // Walks the image with a freshly read header and returns the tree outline.
     std::string Walk() {
         UTFHeader header;
-        ReadUTFHeader(header);
-        WalkUTFTree(header, hooks);
+        ReadUTFHeader(*CMPStream, header);
+        WalkUTFTree(*CMPStream, header, hooks);
         return env.tree.Outline();
     }
     LogicEnvironment env;
@@ -202,8 +199,8 @@ TEST_F(UtfWalkTest, ANameWithoutZeroByteEndsAtTheImageEnd) {
     Load(image);
     Walk();
     EXPECT_EQ(env.tree.TopLevel().at(0)->children.at(0)->text, "ZZ");
-    EXPECT_EQ(ReadUTFName(static_cast<std::uint32_t>(image.size())), "");
-    EXPECT_EQ(ReadUTFName(0xFFFFFFFFu), "");
+    EXPECT_EQ(ReadUTFName(*CMPStream, static_cast<std::uint32_t>(image.size())), "");
+    EXPECT_EQ(ReadUTFName(*CMPStream, 0xFFFFFFFFu), "");
 }
 
 TEST_F(UtfWalkTest, ManyNamesOfOneLongStretchStayWithinTheBudget) {
@@ -278,8 +275,8 @@ TEST_F(UtfWalkTest, AHookErrorLeavesTheWalk) {
     b.Leaf(b.root(), "c");
     Load(b.Build());
     UTFHeader header;
-    ReadUTFHeader(header);
-    EXPECT_THROW(WalkUTFTree(header, throwing), std::runtime_error);
+    ReadUTFHeader(*CMPStream, header);
+    EXPECT_THROW(WalkUTFTree(*CMPStream, header, throwing), std::runtime_error);
     EXPECT_EQ(env.tree.TopLevel().at(0)->children.size(), 2u);  // "c" was never added
 }
 

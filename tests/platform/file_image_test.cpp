@@ -41,38 +41,27 @@ class TempDir {
     std::string path;
 };
 
-TEST(FileImage, ReadCopiesWhatIsThereAndNeverBeyond) {
+TEST(FileImage, HoldsWhatLiesWhollyInside) {
     platform::FileImage image;
     image.Assign({1, 2, 3, 4, 5});
-    std::uint8_t buf[4] = {9, 9, 9, 9};
-    image.Seek(3);
-    EXPECT_EQ(image.Read(buf, 4), 2u);
-    EXPECT_EQ(buf[0], 4);
-    EXPECT_EQ(buf[1], 5);
-    EXPECT_EQ(buf[2], 9);  // the rest of the record keeps what it held
-    EXPECT_EQ(image.Position(), 5u);
-    EXPECT_EQ(image.Read(buf, 4), 0u);
-    image.Seek(100);
-    EXPECT_EQ(image.Read(buf, 4), 0u);
     EXPECT_TRUE(image.Holds(1, 4));
     EXPECT_FALSE(image.Holds(2, 4));
     EXPECT_FALSE(image.Holds(6, 0));
     EXPECT_FALSE(image.Holds(0xFFFFFFFFu, 4));
 }
 
-TEST(FileImage, WriteOverwritesAndAppends) {
+TEST(FileImage, AppendBuildsTheImageFrontToBack) {
     platform::FileImage image;
     image.Assign({1, 2, 3});
     const std::uint8_t data[] = {7, 8};
-    image.Seek(2);
-    image.Write(data, 2);
-    EXPECT_EQ(image.Bytes(), (std::vector<std::uint8_t>{1, 2, 7, 8}));
-    EXPECT_EQ(image.Position(), 4u);
+    image.Append(data, 2);
+    EXPECT_EQ(image.Bytes(), (std::vector<std::uint8_t>{1, 2, 3, 7, 8}));
 
     platform::FileImage copy;
     copy.LoadFrom(image);
     EXPECT_EQ(copy.Bytes(), image.Bytes());
-    EXPECT_EQ(copy.Position(), 0u);
+    EXPECT_EQ(copy.TakeBytes(), (std::vector<std::uint8_t>{1, 2, 3, 7, 8}));
+    EXPECT_EQ(copy.Size(), 0u);
 }
 
 TEST(FileImage, SaveAndLoadRoundTrip) {

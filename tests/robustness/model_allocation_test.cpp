@@ -220,8 +220,7 @@ class ModelAllocationTest : public ::testing::Test {
         int k, const std::function<void()>& operation, const std::function<void()>& prepare = [] {},
         const Bytes* image = nullptr) {
         LogicEnvironment env;
-        CMPStream = std::make_unique<platform::FileImage>();
-        CMPStream->Assign(image ? *image : model_.file());
+        CMPStream = std::make_unique<ModelImage>(image ? *image : model_.file());
         prepare();
         env.messages.shown.clear();
         env.cmp_memo.Clear();

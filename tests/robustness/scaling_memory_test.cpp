@@ -100,8 +100,7 @@ constexpr int kLeaves = 300;
 constexpr int kVertices = 4096;
 
 void OpenModel(Bytes image) {
-    CMPStream = std::make_unique<platform::FileImage>();
-    CMPStream->Assign(std::move(image));
+    CMPStream = std::make_unique<ModelImage>(std::move(image));
     ScanMeshLibraries();
     LoadUTFTree();
 }

@@ -236,8 +236,7 @@ std::string Walked(const Bytes& bytes, Trace* keep = nullptr) {
     platform::FileImage image;
     image.Assign(bytes);
     Trace trace;
-    WalkSurface(image, trace);
-    EXPECT_EQ(image.Position(), image.Size()) << "the walk ends at the end of the image";
+    EXPECT_EQ(WalkSurface(image, trace), image.Size()) << "the walk ends at the end of the image";
     if (keep) *keep = trace;
     if (!trace.text.empty()) trace.text.pop_back();
     return trace.text;

@@ -211,7 +211,6 @@ TEST_F(SurfaceTest, ReportLineForLine) {
     EXPECT_EQ(env.sur_memo.lines, kGoldenReport);
     EXPECT_EQ(ReportFile(), JoinCRLF(kGoldenReport));
     EXPECT_TRUE(env.messages.shown.empty());
-    EXPECT_EQ(SURStream->Position(), SURStream->Size());
 
     // Counted: (1, 2, 3) and (-2, 5, 0.5); ExtraHpID and HpWeapon01 are left out.
     EXPECT_EQ(SurfaceBounds.xMin, -2);

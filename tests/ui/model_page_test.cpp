@@ -97,7 +97,7 @@ class ModelPageTest : public QObject {
         SmallModel m;
         const QString path = s.Write("ship.cmp", m.image);
         s.OpenModel(path);
-        const platform::FileImage* image = CMPStream.get();
+        const ModelImage* image = CMPStream.get();
         MainForm->CMPLines->Assign({"kept"});
         s.CancelFile();
         s.Click(MainForm->CMPOpenButton);
@@ -282,7 +282,9 @@ class ModelPageTest : public QObject {
         SmallModel m;
         const QString path = s.Write("ship.cmp", m.image);
         s.OpenModel(path);
-        CMPStream->MutableBytes()[0] = 0x7E;  // so the saved image differs from the file
+        Bytes changed = CMPStream->Bytes();
+        changed[0] = 0x7E;  // so the saved image differs from the file
+        CMPStream->Assign(std::move(changed));
         MainForm->CMPLines->Assign({"listing"});
 
         // No: back to the dialog, which is then cancelled; nothing is written.

@@ -1,4 +1,4 @@
-#include "cmp/mesh_sections.h"
+#include "cmp/mesh_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -62,12 +62,12 @@ TEST(VMeshDataLayout, EveryReaderFindsTheVertexArrayByOneRule) {
         OpenModel(ModelWith(section.Build(), b, leaf));
         const std::uint32_t o = b.DataOffset(leaf);
 
-        std::optional<VMeshDataLayout> layout = LocateVMeshData(o);
+        std::optional<VMeshDataLayout> layout = LocateVMeshData(*CMPStream, o);
         ASSERT_TRUE(layout);
         const std::uint64_t expected = o + 16 + 12 * c.meshes + 6 * (c.no_ref_vertices / 3);
         EXPECT_EQ(layout->vertices, expected);
         EXPECT_EQ(layout->triangle_count, c.no_ref_vertices / 3u);
-        EXPECT_EQ(layout->WholeVertices(), 2u);
+        EXPECT_EQ(layout->whole_vertices, 2u);
 
         EXPECT_EQ(ModelBounds.xMin, -3);
         EXPECT_EQ(ModelBounds.yMax, 4);
@@ -94,22 +94,8 @@ TEST(VMeshDataLayout, EveryReaderFindsTheVertexArrayByOneRule) {
 TEST(VMeshDataLayout, NoneWhenTheHeaderDoesNotLieInsideTheImage) {
     LogicEnvironment env;
     LoadImage(Bytes(20, 0));
-    EXPECT_TRUE(LocateVMeshData(4));
-    EXPECT_FALSE(LocateVMeshData(5));
-    EXPECT_FALSE(LocateVMeshData(0xFFFFFFFFu));
-    CMPStream.reset();
-    EXPECT_FALSE(LocateVMeshData(0));
-}
-
-TEST(SectionRecords, WritesNeverReachPastTheImage) {
-    LogicEnvironment env;
-    LoadImage(Bytes(70, 0xAB));
-    VMeshRef r{};
-    EXPECT_TRUE(WriteRecord(10, r));
-    EXPECT_FALSE(WriteRecord(11, r));
-    EXPECT_FALSE(WriteRecord(0xFFFFFFF0u, r));
-    EXPECT_EQ(Image().size(), 70u);
-    EXPECT_EQ(Image()[9], 0xAB);
-    EXPECT_EQ(Image()[10], 0);
-    EXPECT_EQ(Image()[69], 0);
+    EXPECT_TRUE(LocateVMeshData(*CMPStream, 4));
+    EXPECT_FALSE(LocateVMeshData(*CMPStream, 5));
+    EXPECT_FALSE(LocateVMeshData(*CMPStream, 0xFFFFFFFFu));
+    EXPECT_FALSE(LocateVMeshData(ModelImage(), 0));
 }
