@@ -340,6 +340,13 @@ TextPane::TextPane(QWidget* parent) : QsciScintillaBase(parent) {
     Send(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_NONE);
     Send(Sci::SCI_SETTABWIDTH, 8);
     Send(Sci::SCI_SETUSETABS, 1);
+    // A memo's keys only: the keys of the component's own commands that cut, delete, copy,
+    // duplicate or swap whole lines or change case do nothing.
+    constexpr long ctrl = Sci::SCMOD_CTRL << 16, shift = Sci::SCMOD_SHIFT << 16;
+    for (const long key : {'D' | ctrl, 'L' | ctrl, 'L' | ctrl | shift, 'T' | ctrl,
+                           'T' | ctrl | shift, 'U' | ctrl, 'U' | ctrl | shift}) {
+        Send(Sci::SCI_ASSIGNCMDKEY, static_cast<unsigned long>(key), Sci::SCI_NULL);
+    }
 
     const QFont font = PaneFont();
     SendScintilla(Sci::SCI_STYLESETFONT, static_cast<std::uintptr_t>(Sci::STYLE_DEFAULT),

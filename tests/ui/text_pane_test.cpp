@@ -176,6 +176,31 @@ class TextPaneTest : public QObject {
         QCOMPARE(pane->Send(Sci::SCI_GETCURRENTPOS), pane->Send(Sci::SCI_GETLENGTH));
     }
 
+    // The keys of a memo only: none of the component's own line and case commands is on a key.
+    void noKeyBeyondAMemosChangesTheLines() {
+        WindowSession s;
+        ui::TextPane* pane = MainForm->CMPMemo;
+        MainForm->PageControl->setCurrentWidget(MainForm->CMPSheet);
+        const Lines lines{"Original Data", "-------------", "xmax 1.000000"};
+        struct Press {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+        };
+        const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+        const Qt::KeyboardModifiers ctrl_shift = Qt::ControlModifier | Qt::ShiftModifier;
+        for (const Press& p :
+             {Press{Qt::Key_D, ctrl}, Press{Qt::Key_L, ctrl}, Press{Qt::Key_L, ctrl_shift},
+              Press{Qt::Key_T, ctrl}, Press{Qt::Key_T, ctrl_shift}, Press{Qt::Key_U, ctrl},
+              Press{Qt::Key_U, ctrl_shift}}) {
+            MainForm->CMPLines->Assign(lines);
+            pane->setFocus();
+            s.Key(pane, Qt::Key_Down);  // the caret on the second line
+            s.Key(pane, p.key, p.modifiers);
+            QVERIFY2(s.ModelLines() == lines,
+                     qPrintable(QKeySequence(p.key | p.modifiers).toString()));
+        }
+    }
+
     // Tab moves on to the next control, as in a memo that takes no tabs.
     void tabMovesTheFocusOn() {
         WindowSession s;
