@@ -6,7 +6,7 @@ namespace fast_format {
 
 FormatComparison compare_with_printf = nullptr;
 
-void Writer::FixedLong(const Spec& s, double v) {
+void Writer::FixedLong(const Conversion& s, double v) {
     const int precision = s.precision < 0 ? 6 : s.precision;
     char text[512];
     const std::to_chars_result r =

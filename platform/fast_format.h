@@ -64,7 +64,7 @@ consteval Arg ArgOf() {
     }
 }
 
-struct Spec {
+struct Conversion {
     std::uint16_t at;       // where the text before the conversion starts in the format
     std::uint16_t literal;  // its length
     char conversion;        // 'd', 'u', 'X', 'f' or 's'
@@ -113,7 +113,7 @@ class Pattern {
                 ++pos;
                 continue;
             }
-            Spec s{};
+            Conversion s{};
             s.at = static_cast<std::uint16_t>(literal);
             s.literal = static_cast<std::uint16_t>(pos - literal);
             s.feeds = Feeds(format + literal, pos - literal);
@@ -158,7 +158,7 @@ class Pattern {
             ++pos;
             if (n == sizeof...(Args)) format_has_more_conversions_than_arguments();
             if (!Takes(s.conversion, args[n])) format_conversion_does_not_take_this_argument_type();
-            specs_[n++] = s;
+            conversions_[n++] = s;
             literal = pos;
         }
         if (n != sizeof...(Args)) format_has_fewer_conversions_than_arguments();
@@ -168,8 +168,8 @@ class Pattern {
     }
 
     const char* text() const { return text_; }
-    const Spec& spec(std::size_t i) const { return specs_[i]; }
-    std::string_view Literal(const Spec& s) const { return {text_ + s.at, s.literal}; }
+    const Conversion& conversion(std::size_t i) const { return conversions_[i]; }
+    std::string_view Literal(const Conversion& s) const { return {text_ + s.at, s.literal}; }
     std::string_view Tail() const { return {text_ + tail_at_, tail_}; }
     std::uint8_t TailFeeds() const { return static_cast<std::uint8_t>(tail_feeds_); }
 
@@ -182,7 +182,7 @@ class Pattern {
     std::uint16_t tail_feeds_ = 0;
     // Last: clang 14 loses the members that follow an empty array in a constructor evaluated
     // at compile time.
-    std::array<Spec, sizeof...(Args)> specs_{};
+    std::array<Conversion, sizeof...(Args)> conversions_{};
 };
 
 // Collects a line in a buffer on the stack and appends it to the string in one piece. In text
@@ -206,14 +206,14 @@ class Writer {
     }
 
     // The 32 bits that printf reads for %d, %u or %X.
-    void Put(const Spec& s, int v) { Integer(s, static_cast<unsigned>(v)); }
-    void Put(const Spec& s, unsigned v) { Integer(s, v); }
+    void Put(const Conversion& s, int v) { Integer(s, static_cast<unsigned>(v)); }
+    void Put(const Conversion& s, unsigned v) { Integer(s, v); }
 
-    void Put(const Spec& s, double v) { Fixed(s, v); }
-    void Put(const Spec& s, float v) { Fixed(s, static_cast<double>(v)); }
+    void Put(const Conversion& s, double v) { Fixed(s, v); }
+    void Put(const Conversion& s, float v) { Fixed(s, static_cast<double>(v)); }
 
     // A %s argument.
-    void Put(const Spec&, const char* text) {
+    void Put(const Conversion&, const char* text) {
         const std::string_view s(text);
         Literal(s, text_mode_ && std::memchr(s.data(), '\n', s.size()) ? 255 : 0);
     }
@@ -236,7 +236,7 @@ class Writer {
 
     // Small integers arrive promoted, as printf receives them.
     template <typename T>
-    requires(std::is_integral_v<T> && sizeof(T) < sizeof(int)) void Put(const Spec& s, T v) {
+    requires(std::is_integral_v<T> && sizeof(T) < sizeof(int)) void Put(const Conversion& s, T v) {
         Put(s, static_cast<int>(v));
     }
 
@@ -253,7 +253,7 @@ class Writer {
         if (n > Room()) Flush();
     }
 
-    [[gnu::always_inline]] void Integer(const Spec& s, unsigned bits) {
+    [[gnu::always_inline]] void Integer(const Conversion& s, unsigned bits) {
         MakeRoom(kIntRoom + s.width);
         // Without a width the digits go straight to their place.
         char digits[16];
@@ -281,7 +281,7 @@ class Writer {
 
     // The digits with their sign (`sign` characters of them) padded to the width: zeros after
     // the sign with the zero flag, else spaces before.
-    void Pad(const char* begin, const char* end, const Spec& s, int sign) {
+    void Pad(const char* begin, const char* end, const Conversion& s, int sign) {
         const std::size_t n = static_cast<std::size_t>(end - begin);
         const std::size_t pad = s.width > n ? s.width - n : 0;
         if (s.zero) {
@@ -304,7 +304,7 @@ class Writer {
     // the long way.
     static constexpr std::size_t kFixedRoom = 56;
 
-    [[gnu::always_inline]] void Fixed(const Spec& s, double v) {
+    [[gnu::always_inline]] void Fixed(const Conversion& s, double v) {
         MakeRoom(kFixedRoom);
         const std::to_chars_result r = std::to_chars(
             p_, p_ + kFixedRoom, v, std::chars_format::fixed, s.precision < 0 ? 6 : s.precision);
@@ -314,7 +314,7 @@ class Writer {
         }
         FixedLong(s, v);
     }
-    void FixedLong(const Spec& s, double v);
+    void FixedLong(const Conversion& s, double v);
 
     std::string& out_;
     const bool text_mode_;
@@ -336,7 +336,7 @@ template <typename... Args>
         [[maybe_unused]] std::size_t i = 0;
         (
             [&] {
-                const Spec& s = format.spec(i++);
+                const Conversion& s = format.conversion(i++);
                 w.Literal(format.Literal(s), s.feeds);
                 w.Put(s, args);
             }(),
