@@ -245,13 +245,18 @@ void Recalc(Bytes& image, std::uint32_t at, const Box& b, FloorText* out) {
 
 BoundsRecord Bounds(const Box& b) {
     BoundsRecord r{};
-    float* f = &r.xMin;
-    for (int a = 0; a < 3; ++a) {
-        f[2 * a] = b.mn[a];
-        f[2 * a + 1] = b.mx[a];
-        f[6 + a] = std::fabs(b.mn[a]) + b.mx[a];
-        f[9 + a] = Center(b.mn[a], b.mx[a]);
-    }
+    r.xMin = b.mn[0];
+    r.xMax = b.mx[0];
+    r.yMin = b.mn[1];
+    r.yMax = b.mx[1];
+    r.zMin = b.mn[2];
+    r.zMax = b.mx[2];
+    r.xExtent = std::fabs(b.mn[0]) + b.mx[0];
+    r.yExtent = std::fabs(b.mn[1]) + b.mx[1];
+    r.zExtent = std::fabs(b.mn[2]) + b.mx[2];
+    r.xCenter = Center(b.mn[0], b.mx[0]);
+    r.yCenter = Center(b.mn[1], b.mx[1]);
+    r.zCenter = Center(b.mn[2], b.mx[2]);
     return r;
 }
 

@@ -9,11 +9,13 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "floor_line.h"
 #include "floor_text.h"
 #include "floors.h"
 #include "harness.h"
 #include "partname/name_crc.h"
 #include "platform/little_endian.h"
+#include "sur/report_lines.h"
 #include "sur/sur_state.h"
 
 namespace bench {
@@ -37,6 +39,25 @@ void Name(FloorText& t, std::uint32_t id) {
         t << known;
     } else {
         t << "Unknown_Mesh_" << x8{id};
+    }
+}
+
+// The registry name of an ID in a "%s" of a report line.
+struct NameOf {
+    std::uint32_t id;
+};
+FloorText& operator<<(FloorText& t, NameOf n) {
+    Name(t, n.id);
+    return t;
+}
+
+// A vertex coordinate widens the box's span on its axis: above the top it is the new top, else
+// below the bottom (or not comparable) the new bottom.
+void Extend(float v, float& min, float& max) {
+    if (v > max) {
+        max = v;
+    } else if (!(v >= min)) {
+        min = v;
     }
 }
 
@@ -78,77 +99,72 @@ int SignedBits(std::uint32_t v, int bits) {
 
 // The blocks after the header: hpid blocks and part blocks, to the end of the image.
 void Parts(FloorText& t, const std::uint8_t* base, std::uint32_t size, SurfaceOutcome& result) {
+    using namespace report_lines;
     BoundsRecord& sb = result.bounds;
     std::uint32_t pos = 8;
     while (pos < size) {
         const std::uint8_t* p = base + pos;
         if (TagIs(p, size - pos, "hpid")) {
             std::uint32_t n = LoadU32(p + 4);
-            t.Line() << "\r\nHPID_Header :\r\ntag      : \"" << TagText(p)
-                     << "\"\r\nnoBlocks : " << I{static_cast<std::int32_t>(n)}
-                     << "\r\n\r\nHPID_data_block :\r\n";
+            FloorLine<kHpidHeader>::Write(t, TagText(p), I{static_cast<std::int32_t>(n)});
             p += 8;
             for (std::uint32_t i = 0; i < n; ++i, p += 4) {
                 std::uint32_t id = LoadU32(p);
-                t.Line() << "0x" << X{id, 8} << "  - \"";
-                Name(t, id);
-                t << "\"\r\n";
+                FloorLine<kHpidID>::Write(t, Hex{id}, NameOf{id});
             }
-            t.Line() << "\r\n";
+            FloorLine<kBlockEnd>::Write(t);
             pos = static_cast<std::uint32_t>(p - base);
             continue;
         }
         std::uint32_t id = LoadU32(p), type = LoadU32(p + 4);
-        t.Line() << "IDHeader :\r\ncrc_id : 0x" << X{id, 8} << "  - \"";
-        Name(t, id);
-        t << "\"\r\n";
-        static const char* const kKinds[] = {"2  - Scenery", "3  - Equip/Ammo/Damage Section",
-                                             "4  - Ship/Station"};
-        if (type >= 2 && type <= 4) {
-            t.Line() << "type   : " << kKinds[type - 2] << "\r\n\r\n";
-            if (result.kind == -1) result.kind = static_cast<int>(type) - 2;
-        } else {
-            t.Line() << "type   : Unknown\r\n\r\n";
+        FloorLine<kPartHeader>::Write(t, Hex{id}, NameOf{id});
+        switch (type) {
+            case 2:
+                FloorLine<kKindScenery>::Write(t);
+                break;
+            case 3:
+                FloorLine<kKindEquipment>::Write(t);
+                break;
+            case 4:
+                FloorLine<kKindShip>::Write(t);
+                break;
+            default:
+                FloorLine<kKindUnknown>::Write(t);
+                break;
         }
+        if (type >= 2 && type <= 4 && result.kind == -1) result.kind = static_cast<int>(type) - 2;
         p += 8;
         if (TagIs(p, 4, "!fxd")) {
-            t.Line() << "IDHeader_B :\r\ntag : \"" << TagText(p) << "\"\r\n\r\n";
+            FloorLine<kPartTag>::Write(t, TagText(p));
             p += 4;
         }
-        t.Line() << "exts_part (bounding box) :\r\ntag  : \"" << TagText(p) << "\"\r\n";
-        t.Line() << "xMin : " << F6{LoadF32(p + 4)} << "\tyMin : " << F6{LoadF32(p + 8)}
-                 << "\tzMin : " << F6{LoadF32(p + 12)} << "\r\n";
-        t.Line() << "xMax :  " << F6{LoadF32(p + 16)} << "\tyMax :  " << F6{LoadF32(p + 20)}
-                 << "\tzMax :  " << F6{LoadF32(p + 24)} << "\r\n\r\n";
+        FloorLine<kBoxTag>::Write(t, TagText(p));
+        FloorLine<kBoxMin>::Write(t, F6{LoadF32(p + 4)}, F6{LoadF32(p + 8)}, F6{LoadF32(p + 12)});
+        FloorLine<kBoxMax>::Write(t, F6{LoadF32(p + 16)}, F6{LoadF32(p + 20)}, F6{LoadF32(p + 24)});
         p += 28;
         std::uint32_t offset1 = LoadU16(p + 4);
-        t.Line() << "Surface header :\r\ntag     :\"" << TagText(p) << "\"\r\n";
-        t.Line() << "Offset1 : 0x" << X{offset1, 4} << "   (" << U{offset1}
-                 << ") - Offset to next component of HPID\r\n";
-        t.Line() << "Padding : 0x" << X{LoadU16(p + 6), 4} << "   - Always 0\r\n\r\n";
+        FloorLine<kSurfaceHeaderTag>::Write(t, TagText(p));
+        FloorLine<kOffset1>::Write(t, Hex{offset1}, I{static_cast<std::int32_t>(offset1)});
+        FloorLine<kPadding>::Write(t, Hex{LoadU16(p + 6)});
         p += 8;
         std::uint32_t start = static_cast<std::uint32_t>(p - base);
         std::uint32_t end = start + offset1 > size ? size : start + offset1;
-        t.Line() << "Surface      :\r\n";
-        t.Line() << "CenterX      : " << F6{LoadF32(p)} << "\t CenterY : " << F6{LoadF32(p + 4)}
-                 << "\t CenterZ : " << F6{LoadF32(p + 8)} << "\r\n";
-        t.Line() << "InertiaX     : " << F6{LoadF32(p + 12)}
-                 << "\t InertiaY : " << F6{LoadF32(p + 16)}
-                 << "\t InertiaZ : " << F6{LoadF32(p + 20)} << "\r\n";
-        t.Line() << "Radius       : " << F6{LoadF32(p + 24)} << "\r\n";
+        FloorLine<kSurface>::Write(t);
+        FloorLine<kCenter>::Write(t, F6{LoadF32(p)}, F6{LoadF32(p + 4)}, F6{LoadF32(p + 8)});
+        FloorLine<kInertia>::Write(t, F6{LoadF32(p + 12)}, F6{LoadF32(p + 16)},
+                                   F6{LoadF32(p + 20)});
+        FloorLine<kRadius>::Write(t, F6{LoadF32(p + 24)});
         std::uint8_t ub = p[28];
         char bin[8];
         for (int i = 0; i < 8; ++i) bin[i] = (ub >> (7 - i)) & 1 ? '1' : '0';
-        t.Line() << "unknown byte : 0x" << X{ub, 2} << "             - (" << U{ub} << " decimal "
-                 << std::string_view(bin, 8) << " binary)\r\n";
+        FloorLine<kUnknownByte>::Write(t, Hex{ub}, I{ub}, std::string_view(bin, 8));
         std::uint32_t o1b = LoadU16(p + 29);
-        t.Line() << "Offset1b     : 0x" << X{o1b, 4} << "   (" << U{o1b}
-                 << ") - always identical to surface_header.offset1\r\n";
-        t.Line() << "padding byte : 0x" << X{p[31], 2} << "             - Always 0\r\n";
+        FloorLine<kOffset1b>::Write(t, Hex{o1b}, I{static_cast<std::int32_t>(o1b)});
+        FloorLine<kPaddingByte>::Write(t, Hex{p[31]});
         std::uint32_t offset2 = LoadU32(p + 32);
-        t.Line() << "Offset2      : 0x" << X{offset2, 8} << "       - Offset to bit header\r\n";
-        t.Line() << "Padding3     : 0x" << X{LoadU32(p + 36), 8} << "\t0x" << X{LoadU32(p + 40), 8}
-                 << "\t0x" << X{LoadU32(p + 44), 8} << "    - Always 0\r\n\r\n";
+        FloorLine<kOffset2>::Write(t, Hex{offset2});
+        FloorLine<kPadding3>::Write(t, Hex{LoadU32(p + 36)}, Hex{LoadU32(p + 40)},
+                                    Hex{LoadU32(p + 44)});
         p += 48;
         std::uint32_t bits_start = start + offset2;
         std::uint32_t vertex_start = static_cast<std::uint32_t>(p - base) + LoadU32(p);
@@ -156,73 +172,58 @@ void Parts(FloorText& t, const std::uint8_t* base, std::uint32_t size, SurfaceOu
         p += 16;
         while (static_cast<std::uint32_t>(p - base) < vertex_start) {
             std::uint32_t o3 = LoadU32(header);
-            t.Line() << "Triangle group header :\r\nOffset3      : 0x" << X{o3, 8} << "    - ("
-                     << I{static_cast<std::int32_t>(o3)} << ") Offset to vertex buffer\r\n";
+            FloorLine<kGroupHeader>::Write(t, Hex{o3}, I{static_cast<std::int32_t>(o3)});
             std::uint32_t tid = LoadU32(header + 4);
-            t.Line() << "TriangleID   : 0x" << X{tid, 8} << "    - \"";
-            Name(t, tid);
-            t << "\"\r\n";
+            FloorLine<kTriangleID>::Write(t, Hex{tid}, NameOf{tid});
             std::uint8_t prim = header[8];
             if (prim == 4) {
-                t.Line() << "type         : 4             - Primitive = D3DPT_TRIANGLELIST\r\n";
+                FloorLine<kPrimitiveList>::Write(t);
             } else if (prim == 5) {
-                t.Line() << "type         : 5             - Primitive = D3DPT_TRIANGLESTRIP\r\n";
+                FloorLine<kPrimitiveStrip>::Write(t);
             } else {
-                t.Line() << "type         : ?             - Unknown Primitive\r\n";
+                FloorLine<kPrimitiveUnknown>::Write(t);
             }
-            t.Line() << "no_ref_verts : " << U{LoadU16(header + 9)} << "\r\nPadding4     : 0x"
-                     << X{header[11], 2} << "\r\n";
+            FloorLine<kRefVerts>::Write(t, I{LoadU16(header + 9)}, Hex{header[11]});
             std::uint32_t count = LoadU32(header + 12);
-            t.Line() << "Tricount     : " << I{static_cast<std::int32_t>(count)}
-                     << "\t     - No of triangles in group (0 -> n-1)\r\n\r\n";
-            t.Line() << "Triangle list :\r\nNumber\tOpp Tri\tFlag\tVert1\tOffset1\tFlags1\t"
-                     << "Vert2\tOffset2\tFlag2\tVert3\tOffset3\tFlag3\r\n";
+            FloorLine<kTricount>::Write(t, I{static_cast<std::int32_t>(count)});
+            FloorLine<kTriangleList>::Write(t);
             for (std::uint32_t k = 0; k < count; ++k, p += 16) {
                 std::uint32_t w = LoadU32(p);
                 std::uint32_t a = LoadU16(p + 6), b = LoadU16(p + 10), c = LoadU16(p + 14);
-                t.Line() << U{w & 0xFFF} << '\t' << U{(w >> 12) & 0xFFF} << '\t' << U{w >> 24}
-                         << '\t' << U{LoadU16(p + 4)} << '\t' << I{SignedBits(a, 15)} << '\t'
-                         << I{-static_cast<int>(a >> 15)} << '\t' << U{LoadU16(p + 8)} << '\t'
-                         << I{SignedBits(b, 15)} << '\t' << I{-static_cast<int>(b >> 15)} << '\t'
-                         << U{LoadU16(p + 12)} << '\t' << I{SignedBits(c, 15)} << '\t'
-                         << I{-static_cast<int>(c >> 15)} << "\r\n";
+                FloorLine<kTriangle>::Write(
+                    t, I{static_cast<std::int32_t>(w & 0xFFF)},
+                    I{static_cast<std::int32_t>((w >> 12) & 0xFFF)},
+                    I{static_cast<std::int32_t>(w >> 24)}, I{LoadU16(p + 4)}, I{SignedBits(a, 15)},
+                    I{-static_cast<int>(a >> 15)}, I{LoadU16(p + 8)}, I{SignedBits(b, 15)},
+                    I{-static_cast<int>(b >> 15)}, I{LoadU16(p + 12)}, I{SignedBits(c, 15)},
+                    I{-static_cast<int>(c >> 15)});
             }
-            t.Line() << "\r\n";
+            FloorLine<kBlockEnd>::Write(t);
             if (static_cast<std::uint32_t>(p - base) < vertex_start) {
                 header = p;
                 p += 16;
             }
         }
-        t.Line() << "Vertex list :\r\nNo\tVertex X\tVertex Y\tVertex Z\tMesh ID\r\n";
+        FloorLine<kVertexList>::Write(t);
         for (std::uint32_t v = 0; static_cast<std::uint32_t>(p - base) < bits_start; ++v, p += 16) {
             float x = LoadF32(p), y = LoadF32(p + 4), z = LoadF32(p + 8);
             std::uint32_t mesh = LoadU32(p + 12);
             if (mesh != ExtraHpID && !HpName(mesh)) {
-                float c[3] = {x, y, z};
-                float* mm = &sb.xMin;
-                for (int k = 0; k < 3; ++k) {
-                    if (c[k] > mm[2 * k + 1]) {
-                        mm[2 * k + 1] = c[k];
-                    } else if (!(c[k] >= mm[2 * k])) {
-                        mm[2 * k] = c[k];
-                    }
-                }
+                Extend(x, sb.xMin, sb.xMax);
+                Extend(y, sb.yMin, sb.yMax);
+                Extend(z, sb.zMin, sb.zMax);
             }
-            t.Line() << U{v} << '\t' << F6{x} << '\t' << F6{y} << '\t' << F6{z} << '\t';
-            Name(t, mesh);
-            t << "\r\n";
+            FloorLine<kVertex>::Write(t, U{v}, F6{x}, F6{y}, F6{z}, NameOf{mesh});
         }
-        t.Line() << "\r\n";
         sb.xExtent = std::fabs(sb.xMin) + sb.xMax;
         sb.yExtent = std::fabs(sb.yMin) + sb.yMax;
         sb.zExtent = std::fabs(sb.zMin) + sb.zMax;
-        t.Line() << "Bits section :\r\n"
-                 << "Sibling\tTriangles\tCenter X\tCenter Y\tCenter Z\tRadius\t\tUnknown\r\n";
+        FloorLine<kBitsSection>::Write(t);
         for (; static_cast<std::uint32_t>(p - base) < end; p += 28) {
-            t.Line() << I{static_cast<std::int32_t>(LoadU32(p))} << '\t'
-                     << I{static_cast<std::int32_t>(LoadU32(p + 4))} << "\t\t" << F6{LoadF32(p + 8)}
-                     << '\t' << F6{LoadF32(p + 12)} << '\t' << F6{LoadF32(p + 16)} << '\t'
-                     << F6{LoadF32(p + 20)} << "\t0x" << X{LoadU32(p + 24), 8} << "\r\n";
+            FloorLine<kNode>::Write(t, I{static_cast<std::int32_t>(LoadU32(p))},
+                                    I{static_cast<std::int32_t>(LoadU32(p + 4))},
+                                    F6{LoadF32(p + 8)}, F6{LoadF32(p + 12)}, F6{LoadF32(p + 16)},
+                                    F6{LoadF32(p + 20)}, Hex{LoadU32(p + 24)});
         }
         pos = static_cast<std::uint32_t>(p - base);
     }
@@ -240,10 +241,9 @@ void FloorSurfaceReport(const Bytes& image, const std::string& name, int kind,
     const std::uint32_t size = static_cast<std::uint32_t>(image.size());
     {
         FloorText t(result.report);
-        t.Line() << "File : " << name << "\r\n\r\n";
+        FloorLine<report_lines::kFile>::Write(t, std::string_view(name));
         if (TagIs(base, size, "vers")) {
-            t.Line() << "SurHeader :\r\n\"" << TagText(base) << "\" " << F2{LoadF32(base + 4)}
-                     << "\r\n\r\n";
+            FloorLine<report_lines::kSurHeader>::Write(t, TagText(base), F2{LoadF32(base + 4)});
             Parts(t, base, size, result);
         }
     }

@@ -12,6 +12,7 @@
 #include "platform/file_image.h"
 #include "platform/file_names.h"
 #include "platform/float_ops.h"
+#include "sur/report_lines.h"
 #include "sur/sur_state.h"
 #include "sur/surface_format.h"
 #include "sur/surface_names.h"
@@ -43,35 +44,34 @@ class ReportHooks : public SurfaceWalkHooks {
             old_style_ = true;
             return false;
         }
-        Write("SurHeader :\n\"%s\" %3.2f\n\n", ShownTag(header.tag()).c_str(), header.version());
+        Write(report_lines::kSurHeader, ShownTag(header.tag()).c_str(), header.version());
         return true;
     }
 
     void HpidHeader(const HPID_Header& h, std::size_t) override {
-        Write("\nHPID_Header :\ntag      : \"%s\"\nnoBlocks : %d\n\nHPID_data_block :\n",
-              ShownTag(h.tag()).c_str(), static_cast<int>(h.noBlocks()));
+        Write(report_lines::kHpidHeader, ShownTag(h.tag()).c_str(), static_cast<int>(h.noBlocks()));
     }
 
     void HpidID(const HPID_Entry& e, std::size_t) override {
-        Write("0x%08X  - \"%s\"\n", e.id(), Name(e.id()));
+        Write(report_lines::kHpidID, e.id(), Name(e.id()));
     }
 
-    void HpidEnd() override { Write("\n"); }
+    void HpidEnd() override { Write(report_lines::kBlockEnd); }
 
     void PartHeader(const IDHeader& h, std::size_t) override {
-        Write("IDHeader :\ncrc_id : 0x%08X  - \"%s\"\n", h.crc_id(), Name(h.crc_id()));
+        Write(report_lines::kPartHeader, h.crc_id(), Name(h.crc_id()));
         switch (h.type()) {
             case 2:
-                Write("type   : 2  - Scenery\n\n");
+                Write(report_lines::kKindScenery);
                 break;
             case 3:
-                Write("type   : 3  - Equip/Ammo/Damage Section\n\n");
+                Write(report_lines::kKindEquipment);
                 break;
             case 4:
-                Write("type   : 4  - Ship/Station\n\n");
+                Write(report_lines::kKindShip);
                 break;
             default:
-                Write("type   : Unknown\n\n");
+                Write(report_lines::kKindUnknown);
                 return;
         }
         // The first part block of a known kind preselects it when no kind is chosen.
@@ -83,83 +83,71 @@ class ReportHooks : public SurfaceWalkHooks {
 
     void PartTag(const IDHeader_B* tag, std::size_t) override {
         if (!tag) return;
-        Write("IDHeader_B :\ntag : \"%s\"\n\n", ShownTag(tag->tag()).c_str());
+        Write(report_lines::kPartTag, ShownTag(tag->tag()).c_str());
     }
 
     void Box(const exts_part& b, std::size_t) override {
-        Write("exts_part (bounding box) :\ntag  : \"%s\"\n", ShownTag(b.tag()).c_str());
-        Write("xMin : %f\tyMin : %f\tzMin : %f\n", b.xMin(), b.yMin(), b.zMin());
-        Write("xMax :  %f\tyMax :  %f\tzMax :  %f\n\n", b.xMax(), b.yMax(), b.zMax());
+        Write(report_lines::kBoxTag, ShownTag(b.tag()).c_str());
+        Write(report_lines::kBoxMin, b.xMin(), b.yMin(), b.zMin());
+        Write(report_lines::kBoxMax, b.xMax(), b.yMax(), b.zMax());
     }
 
     void SurfaceHeader(const surface_header& h, std::size_t) override {
-        Write("Surface header :\ntag     :\"%s\"\n", ShownTag(h.tag()).c_str());
-        Write("Offset1 : 0x%04X   (%d) - Offset to next component of HPID\n", unsigned{h.Offset1()},
-              int{h.Offset1()});
-        Write("Padding : 0x%04X   - Always 0\n\n", unsigned{h.Padding()});
+        Write(report_lines::kSurfaceHeaderTag, ShownTag(h.tag()).c_str());
+        Write(report_lines::kOffset1, unsigned{h.Offset1()}, int{h.Offset1()});
+        Write(report_lines::kPadding, unsigned{h.Padding()});
     }
 
     void SurfaceRecord(const Surface& s, std::size_t) override {
-        Write("Surface      :\n");
-        Write("CenterX      : %f\t CenterY : %f\t CenterZ : %f\n", s.CenterX(), s.CenterY(),
-              s.CenterZ());
-        Write("InertiaX     : %f\t InertiaY : %f\t InertiaZ : %f\n", s.InertiaX(), s.InertiaY(),
-              s.InertiaZ());
-        Write("Radius       : %f\n", s.Radius());
-        Write("unknown byte : 0x%02X             - (%d decimal %s binary)\n",
-              unsigned{s.unknown_byte()}, int{s.unknown_byte()},
+        Write(report_lines::kSurface);
+        Write(report_lines::kCenter, s.CenterX(), s.CenterY(), s.CenterZ());
+        Write(report_lines::kInertia, s.InertiaX(), s.InertiaY(), s.InertiaZ());
+        Write(report_lines::kRadius, s.Radius());
+        Write(report_lines::kUnknownByte, unsigned{s.unknown_byte()}, int{s.unknown_byte()},
               ByteToBinary(s.unknown_byte()).c_str());
-        Write("Offset1b     : 0x%04X   (%d) - always identical to surface_header.offset1\n",
-              unsigned{s.Offset1b()}, int{s.Offset1b()});
-        Write("padding byte : 0x%02X             - Always 0\n", unsigned{s.padding_byte()});
-        Write("Offset2      : 0x%08X       - Offset to bit header\n", s.Offset2());
-        Write("Padding3     : 0x%08X\t0x%08X\t0x%08X    - Always 0\n\n", s.Padding3(0),
-              s.Padding3(1), s.Padding3(2));
+        Write(report_lines::kOffset1b, unsigned{s.Offset1b()}, int{s.Offset1b()});
+        Write(report_lines::kPaddingByte, unsigned{s.padding_byte()});
+        Write(report_lines::kOffset2, s.Offset2());
+        Write(report_lines::kPadding3, s.Padding3(0), s.Padding3(1), s.Padding3(2));
     }
 
     void GroupHeader(const TriangleGroupHeader& g, std::size_t, bool opens_group) override {
         if (!opens_group) return;
-        Write("Triangle group header :\nOffset3      : 0x%08X    - (%d) Offset to vertex buffer\n",
-              g.Offset3(), static_cast<int>(g.Offset3()));
-        Write("TriangleID   : 0x%08X    - \"%s\"\n", g.TriangleID(), Name(g.TriangleID()));
+        Write(report_lines::kGroupHeader, g.Offset3(), static_cast<int>(g.Offset3()));
+        Write(report_lines::kTriangleID, g.TriangleID(), Name(g.TriangleID()));
         switch (g.type()) {
             case 4:
-                Write("type         : 4             - Primitive = D3DPT_TRIANGLELIST\n");
+                Write(report_lines::kPrimitiveList);
                 break;
             case 5:
-                Write("type         : 5             - Primitive = D3DPT_TRIANGLESTRIP\n");
+                Write(report_lines::kPrimitiveStrip);
                 break;
             default:
-                Write("type         : ?             - Unknown Primitive\n");
+                Write(report_lines::kPrimitiveUnknown);
                 break;
         }
-        Write("no_ref_verts : %d\nPadding4     : 0x%02X\n", int{g.no_ref_verts()},
-              unsigned{g.Padding4()});
-        Write("Tricount     : %d\t     - No of triangles in group (0 -> n-1)\n\n",
-              static_cast<int>(g.Tricount()));
-        Write(
-            "Triangle list :\n"
-            "Number\tOpp Tri\tFlag\tVert1\tOffset1\tFlags1\t"
-            "Vert2\tOffset2\tFlag2\tVert3\tOffset3\tFlag3\n");
+        Write(report_lines::kRefVerts, int{g.no_ref_verts()}, unsigned{g.Padding4()});
+        Write(report_lines::kTricount, static_cast<int>(g.Tricount()));
+        Write(report_lines::kTriangleList);
     }
 
     void Triangle(const SurTriangle& t, std::size_t) override {
-        Write("%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\n", int(t.Number()), int(t.OppTri()),
-              int(t.Flag()), int(t.Vert1()), t.Offset1(), t.Flags1(), int(t.Vert2()), t.Offset2(),
-              t.Flag2(), int(t.Vert3()), t.Offset3(), t.Flag3());
+        Write(report_lines::kTriangle, int(t.Number()), int(t.OppTri()), int(t.Flag()),
+              int(t.Vert1()), t.Offset1(), t.Flags1(), int(t.Vert2()), t.Offset2(), t.Flag2(),
+              int(t.Vert3()), t.Offset3(), t.Flag3());
     }
 
-    void GroupEnd() override { Write("\n"); }
+    void GroupEnd() override { Write(report_lines::kBlockEnd); }
 
     void VertexListStart() override {
-        Write("Vertex list :\nNo\tVertex X\tVertex Y\tVertex Z\tMesh ID\n");
+        Write(report_lines::kVertexList);
         vertex_number_ = 0;
     }
 
     void Vertex(const SurVertex& v, std::size_t) override {
         CountInBounds(v);
         // Numbered from 0 within the part, as the triangles' Vert fields count.
-        Write("%u\t%f\t%f\t%f\t%s\n", vertex_number_++, v.VertexX(), v.VertexY(), v.VertexZ(),
+        Write(report_lines::kVertex, vertex_number_++, v.VertexX(), v.VertexY(), v.VertexZ(),
               Name(v.MeshID()));
     }
 
@@ -169,14 +157,12 @@ class ReportHooks : public SurfaceWalkHooks {
         SurfaceBounds.xExtent = FAdd(std::fabs(SurfaceBounds.xMin), SurfaceBounds.xMax);
         SurfaceBounds.yExtent = FAdd(std::fabs(SurfaceBounds.yMin), SurfaceBounds.yMax);
         SurfaceBounds.zExtent = FAdd(std::fabs(SurfaceBounds.zMin), SurfaceBounds.zMax);
-        Write(
-            "\nBits section :\n"
-            "Sibling\tTriangles\tCenter X\tCenter Y\tCenter Z\tRadius\t\tUnknown\n");
+        Write(report_lines::kBitsSection);
     }
 
     void Node(const BitsNode& n, std::size_t) override {
-        Write("%d\t%d\t\t%f\t%f\t%f\t%f\t0x%08X\n", n.Sibling(), n.Triangles(), n.CenterX(),
-              n.CenterY(), n.CenterZ(), n.Radius(), n.Unknown());
+        Write(report_lines::kNode, n.Sibling(), n.Triangles(), n.CenterX(), n.CenterY(),
+              n.CenterZ(), n.Radius(), n.Unknown());
     }
 
   private:
@@ -270,7 +256,7 @@ void ShowSUR(std::string name) {
     // records.
     std::string text;
     text.reserve(static_cast<std::size_t>(SURStream->Size()) * 4 + 256);
-    platform::FormatTextModeTo(text, "File : %s\n\n", InLine(name).c_str());
+    platform::FormatTextModeTo(text, report_lines::kFile, InLine(name).c_str());
     ReportHooks hooks(text, names);
     WalkSurface(*SURStream, hooks);
 
