@@ -29,8 +29,6 @@ class TextLines {
     virtual void Clear() = 0;
     // Replaces every line with the given ones, in one batch.
     virtual void Assign(const std::vector<std::string>& lines) = 0;
-    // Replaces every line with those of a text file; throws FileError.
-    virtual void LoadFromFile(const std::string& path) = 0;
     virtual std::vector<std::string> Lines() const = 0;
     // The whole text, lines joined by carriage return and line feed, as a text save writes it.
     virtual std::string Text() const = 0;

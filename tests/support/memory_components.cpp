@@ -7,7 +7,6 @@
 
 #include "cmp/cmp_state.h"
 #include "platform/alloc_seam.h"
-#include "platform/file_image.h"
 #include "platform/file_names.h"
 #include "platform/text_to_float.h"
 #include "sur/sur_state.h"
@@ -63,23 +62,6 @@ std::string MemoryTreeView::Outline() const {
     };
     for (const Item* item : top_) put(item, 0);
     return out;
-}
-
-void MemoryTextLines::LoadFromFile(const std::string& path) {
-    std::vector<std::uint8_t> bytes = platform::ReadWholeFile(path);
-    lines.clear();
-    std::string line;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        char c = static_cast<char>(bytes[i]);
-        if (c == '\r' || c == '\n') {
-            lines.push_back(line);
-            line.clear();
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty()) lines.push_back(line);
 }
 
 std::string MemoryTextLines::Text() const {

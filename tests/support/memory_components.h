@@ -50,7 +50,6 @@ class MemoryTextLines : public platform::TextLines {
     void Add(const std::string& line) override { lines.push_back(line); }
     void Clear() override { lines.clear(); }
     void Assign(const std::vector<std::string>& l) override { lines = l; }
-    void LoadFromFile(const std::string& path) override;
     std::vector<std::string> Lines() const override { return lines; }
     std::string Text() const override;
 
