@@ -10,7 +10,9 @@ namespace platform {
 
 class TreeView {
   public:
-    using Node = void*;  // a node handle; nullptr is no node
+    // A node handle; nullptr is no node: nothing is added under it, its text is empty and its
+    // data 0.
+    using Node = void*;
 
     virtual ~TreeView() = default;
     virtual void Clear() = 0;
@@ -25,12 +27,11 @@ class TreeView {
 class TextLines {
   public:
     virtual ~TextLines() = default;
+    // A line feed inside a line, added or assigned, ends it: the rest is a line of its own.
     virtual void Add(const std::string& line) = 0;
     virtual void Clear() = 0;
     // Replaces every line with the given ones, in one batch.
     virtual void Assign(const std::vector<std::string>& lines) = 0;
-    // Replaces every line with those of a text file; throws FileError.
-    virtual void LoadFromFile(const std::string& path) = 0;
     virtual std::vector<std::string> Lines() const = 0;
     // The whole text, lines joined by carriage return and line feed, as a text save writes it.
     virtual std::string Text() const = 0;

@@ -10,7 +10,6 @@
 #include <algorithm>
 
 #include "platform/fast_format.h"
-#include "platform/file_image.h"
 #include "ui/message_box.h"
 #include "ui/window_fonts.h"
 
@@ -432,23 +431,6 @@ void QtTextLines::Assign(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
         bytes += line;
         bytes += '\n';
-    }
-    pending_.clear();
-    pane_->SetBytes(bytes);
-}
-
-// As a memo loads a file: a carriage return, a line feed or the two together end a line.
-void QtTextLines::LoadFromFile(const std::string& path) {
-    const std::vector<std::uint8_t> file = platform::ReadWholeFile(path);
-    std::string bytes;
-    bytes.reserve(file.size());
-    for (std::size_t i = 0; i < file.size(); ++i) {
-        char c = static_cast<char>(file[i]);
-        if (c == '\r') {
-            if (i + 1 < file.size() && file[i + 1] == '\n') ++i;
-            c = '\n';
-        }
-        bytes += c;
     }
     pending_.clear();
     pane_->SetBytes(bytes);

@@ -147,7 +147,6 @@ class QtTextLines : public platform::TextLines, public Batching {
     }
     void Clear() override;
     void Assign(const std::vector<std::string>& lines) override;
-    void LoadFromFile(const std::string& path) override;
     std::vector<std::string> Lines() const override;
     std::string Text() const override;
     void Flush() override;

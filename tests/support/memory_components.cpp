@@ -7,7 +7,6 @@
 
 #include "cmp/cmp_state.h"
 #include "platform/alloc_seam.h"
-#include "platform/file_image.h"
 #include "platform/file_names.h"
 #include "platform/text_to_float.h"
 #include "sur/sur_state.h"
@@ -29,7 +28,10 @@ platform::TreeView::Node MemoryTreeView::AddTop(const std::string& text) {
     return item;
 }
 
+// As in the window's tree, nullptr is no node: nothing goes under it, it has no text and its
+// data is 0.
 platform::TreeView::Node MemoryTreeView::AddChild(Node parent, const std::string& text) {
+    if (!parent) return nullptr;
     items_.push_back(std::make_unique<Item>());
     Item* item = items_.back().get();
     item->text = text;
@@ -39,13 +41,13 @@ platform::TreeView::Node MemoryTreeView::AddChild(Node parent, const std::string
 }
 
 void MemoryTreeView::SetData(Node node, std::uint32_t value) {
-    static_cast<Item*>(node)->data = value;
+    if (node) static_cast<Item*>(node)->data = value;
 }
 std::uint32_t MemoryTreeView::Data(Node node) const {
-    return static_cast<Item*>(node)->data;
+    return node ? static_cast<Item*>(node)->data : 0;
 }
 std::string MemoryTreeView::Text(Node node) const {
-    return static_cast<Item*>(node)->text;
+    return node ? static_cast<Item*>(node)->text : std::string();
 }
 
 MemoryTreeView::Item* MemoryTreeView::Find(const std::string& text) const {
@@ -65,21 +67,19 @@ std::string MemoryTreeView::Outline() const {
     return out;
 }
 
-void MemoryTextLines::LoadFromFile(const std::string& path) {
-    std::vector<std::uint8_t> bytes = platform::ReadWholeFile(path);
-    lines.clear();
-    std::string line;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        char c = static_cast<char>(bytes[i]);
-        if (c == '\r' || c == '\n') {
-            lines.push_back(line);
-            line.clear();
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        } else {
-            line += c;
-        }
+void MemoryTextLines::AddTo(std::vector<std::string>& to, const std::string& line) {
+    std::size_t start = 0;
+    for (std::size_t feed; (feed = line.find('\n', start)) != std::string::npos; start = feed + 1) {
+        to.push_back(line.substr(start, feed - start));
     }
-    if (!line.empty()) lines.push_back(line);
+    to.push_back(line.substr(start));
+}
+
+void MemoryTextLines::Assign(const std::vector<std::string>& l) {
+    std::vector<std::string> fresh;
+    fresh.reserve(l.size());
+    for (const std::string& line : l) AddTo(fresh, line);
+    lines.swap(fresh);
 }
 
 std::string MemoryTextLines::Text() const {

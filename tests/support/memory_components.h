@@ -47,14 +47,17 @@ class MemoryTreeView : public platform::TreeView {
 
 class MemoryTextLines : public platform::TextLines {
   public:
-    void Add(const std::string& line) override { lines.push_back(line); }
+    // As in the window's pane, a line feed inside a line ends it.
+    void Add(const std::string& line) override { AddTo(lines, line); }
     void Clear() override { lines.clear(); }
-    void Assign(const std::vector<std::string>& l) override { lines = l; }
-    void LoadFromFile(const std::string& path) override;
+    void Assign(const std::vector<std::string>& l) override;
     std::vector<std::string> Lines() const override { return lines; }
     std::string Text() const override;
 
     std::vector<std::string> lines;
+
+  private:
+    static void AddTo(std::vector<std::string>& to, const std::string& line);
 };
 
 class MemoryMessages : public platform::Messages {

@@ -91,16 +91,6 @@ class TextPaneTest : public QObject {
         QCOMPARE(s.Read(s.Path("report.txt")), Bytes(text.begin(), text.end()));
     }
 
-    // A file read into a pane as a memo reads it: CR, LF and CR LF each end a line.
-    void aFileLoadsWithEveryKindOfLineEnd() {
-        WindowSession s;
-        const std::string bytes = "a\r\nb\rc\n\xE9\r\n\r\nlast";
-        const QString path = s.Write("lines.txt", Bytes(bytes.begin(), bytes.end()));
-        MainForm->SURLines->LoadFromFile(ui::ToPath(path));
-        QCOMPARE(MainForm->SURLines->Lines(), (Lines{"a", "b", "c", "\xE9", "", "last"}));
-        QCOMPARE(MainForm->SURLines->Text(), std::string("a\r\nb\r\nc\r\n\xE9\r\n\r\nlast"));
-    }
-
     // Columns of the listings and the report line up on tab stops every 8 characters: the
     // character after a tab stands where the character of that column stands in a line
     // without tabs.
