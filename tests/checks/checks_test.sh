@@ -16,6 +16,14 @@ expect() {  # expect pass|fail <check> <tree>
     fi
     echo "$out"
 }
+# fails_with <check> <tree> <pattern> <file>: the check fails on the tree with a line that
+# matches. Its output is taken whole before it is searched: a reader that stops at its first
+# match can cut off the writer of the rest.
+fails_with() {
+    local out
+    out=$(expect fail "$1" "$2") || { echo "$out"; exit 1; }
+    grep -q -- "$3" <<<"$out" || fail "no line for $4: $out"
+}
 
 # A small tree of the real layout: a header in each folder including those below it.
 tree=$work/tree
@@ -32,18 +40,17 @@ expect pass check_format.sh "$tree" >/dev/null
 up=$work/up
 cp -r "$tree" "$up"
 printf '#include "sur/surface.h"\n' >>"$up/cmp/model.h"
-expect fail check_layers.sh "$up" | grep -q 'cmp/model.h:4:.*above' || fail "no line for cmp/model.h"
+fails_with check_layers.sh "$up" 'cmp/model.h:4:.*above' cmp/model.h
 
 qt=$work/qt
 cp -r "$tree" "$qt"
 printf '#include <QtCore/QString>\n' >>"$qt/platform/base.h"
-expect fail check_layers.sh "$qt" | grep -q 'platform/base.h:4:.*Qt header' ||
-    fail "no line for platform/base.h"
+fails_with check_layers.sh "$qt" 'platform/base.h:4:.*Qt header' platform/base.h
 
 format=$work/format
 cp -r "$tree" "$format"
 printf 'int  Base();\n' >>"$format/platform/base.h"
-expect fail check_format.sh "$format" | grep -q 'base.h' || fail "no line for base.h"
+fails_with check_format.sh "$format" 'base.h' base.h
 
 # And the project itself is clean.
 expect pass check_layers.sh "$src" >/dev/null
