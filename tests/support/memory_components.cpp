@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -76,6 +77,12 @@ void MemoryTextLines::AddTo(std::vector<std::string>& to, const std::string& lin
 }
 
 void MemoryTextLines::Assign(const std::vector<std::string>& l) {
+    // Lines without a line feed are copied as they are, into the strings already there.
+    if (std::none_of(l.begin(), l.end(),
+                     [](const std::string& line) { return line.find('\n') != line.npos; })) {
+        lines = l;
+        return;
+    }
     std::vector<std::string> fresh;
     fresh.reserve(l.size());
     for (const std::string& line : l) AddTo(fresh, line);
