@@ -104,15 +104,26 @@ class VertexPositionWrite {
     }
     // Replaces the position of vertex `i`, the one after the last replaced.
     void Set(std::uint32_t i, float x, float y, float z) {
-        std::uint8_t* p = vertices_ + std::size_t{VMeshVertex::kSize} * i;
-        if (kept_) {
-            std::memcpy(kept_ + std::size_t{VMeshVertex::kPositionSize} * i, p + VMeshVertex::kX,
-                        VMeshVertex::kPositionSize);
-        }
+        std::uint8_t* p = Replace(i, 1);
         platform::StoreF32(p + VMeshVertex::kX, x);
         platform::StoreF32(p + VMeshVertex::kY, y);
         platform::StoreF32(p + VMeshVertex::kZ, z);
-        changed_ = i + 1;
+    }
+    // The vertex `i`, the one after the last replaced, to be written through by the caller at
+    // once, with the `n - 1` vertices after it: their positions as they stand are kept first,
+    // and they count as replaced. Nothing but their positions may be changed.
+    std::uint8_t* Replace(std::uint32_t i, std::uint32_t n) {
+        std::uint8_t* p = vertices_ + std::size_t{VMeshVertex::kSize} * i;
+        if (kept_) {
+            std::uint8_t* to = kept_ + std::size_t{VMeshVertex::kPositionSize} * i;
+            for (std::uint32_t k = 0; k < n; ++k) {
+                std::memcpy(to + std::size_t{VMeshVertex::kPositionSize} * k,
+                            p + std::size_t{VMeshVertex::kSize} * k + VMeshVertex::kX,
+                            VMeshVertex::kPositionSize);
+            }
+        }
+        changed_ = i + n;
+        return p;
     }
 
   private:
