@@ -61,6 +61,17 @@ __m128 LoadPosition(const std::uint8_t* vertex) {
     return _mm_loadu_ps(reinterpret_cast<const float*>(vertex + VMeshVertex::kX));
 }
 
+// The positions in the first three lanes of c0 to c3, back to back in the 48 bytes at `to`. Each
+// 16-byte store but the last runs 4 bytes into the next position, which the next store writes.
+void KeepPositions(std::uint8_t* to, __m128 c0, __m128 c1, __m128 c2, __m128 c3) {
+    constexpr std::size_t kWidth = VMeshVertex::kPositionSize;
+    _mm_storeu_ps(reinterpret_cast<float*>(to), c0);
+    _mm_storeu_ps(reinterpret_cast<float*>(to + kWidth), c1);
+    _mm_storeu_ps(reinterpret_cast<float*>(to + 2 * kWidth), c2);
+    _mm_storel_pi(reinterpret_cast<__m64*>(to + 3 * kWidth), c3);
+    _mm_store_ss(reinterpret_cast<float*>(to + 3 * kWidth + 8), _mm_movehl_ps(c3, c3));
+}
+
 // The first count - count % 4 vertices, four at a time, x, y and z of a vertex in one SSE2
 // register: the same single products as the plain way, written back with the fourth lane (the
 // normal's x) as it was, and the box grown from them on the way. A group with a product that
@@ -96,6 +107,7 @@ std::uint32_t ScaleByFours(VertexPositionWrite& write, std::uint32_t count, cons
             for (std::uint32_t k = 0; k < 4; ++k) ScaleVertex(write, i + k, f, box, measured);
             continue;
         }
+        if (std::uint8_t* kept = write.Keeping(i)) KeepPositions(kept, c0, c1, c2, c3);
         std::uint8_t* q = write.Replace(i, 4);
         put(q, s0, c0);
         put(q + kSize, s1, c1);
