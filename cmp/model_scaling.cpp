@@ -72,13 +72,21 @@ void KeepPositions(std::uint8_t* to, __m128 c0, __m128 c1, __m128 c2, __m128 c3)
     _mm_store_ss(reinterpret_cast<float*>(to + 3 * kWidth + 8), _mm_movehl_ps(c3, c3));
 }
 
-// The first count - count % 4 vertices, four at a time, x, y and z of a vertex in one SSE2
-// register: the same single products as the plain way, written back with the fourth lane (the
-// normal's x) as it was, and the box grown from them on the way. A group with a product that
-// is not finite is done the plain way instead, vertex by vertex, before anything of it is
-// written. Returns how many vertices it did.
-std::uint32_t ScaleByFours(VertexPositionWrite& write, std::uint32_t count, const Factors& f,
-                           BoxAccumulator& box, bool& measured) {
+// The ends of the box of the vertices scaled four at a time, x, y and z in the first three
+// lanes. Each starts at 0.0 and a minimum is min(value, minimum): an end changes only for a value
+// beyond it, as with BoxAccumulator, so that neither is ever -0.0 and the order in which the
+// values are met does not change them.
+struct LaneBox {
+    __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
+};
+
+// The groups of four vertices from `i` on, x, y and z of a vertex in one SSE2 register: the same
+// single products as the plain way, written back with the fourth lane (the normal's x) as it
+// was, and `ends` grown from them on the way. Stops before a group with a product that is not
+// finite, which it leaves unwritten, or where fewer than four vertices are left; returns that
+// vertex. Nothing in the loop calls out, so the ends and the constants stay in registers.
+std::uint32_t ScaleFiniteFours(VertexPositionWrite& write, std::uint32_t i, std::uint32_t count,
+                               const Factors& f, LaneBox& ends) {
     const __m128 factors = _mm_setr_ps(f.x, f.y, f.z, 1.0f);
     const __m128 position = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
     const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
@@ -89,12 +97,8 @@ std::uint32_t ScaleByFours(VertexPositionWrite& write, std::uint32_t count, cons
         _mm_storeu_ps(reinterpret_cast<float*>(vertex + VMeshVertex::kX),
                       _mm_or_ps(_mm_and_ps(position, s), _mm_andnot_ps(position, c)));
     };
-    // Each end starts at 0.0 and a minimum is min(value, minimum), which keeps the end already
-    // there for equal values (-0.0 against 0.0), as BoxAccumulator does.
-    __m128 lo0 = _mm_setzero_ps(), lo1 = lo0, lo2 = lo0, lo3 = lo0;
-    __m128 hi0 = lo0, hi1 = lo0, hi2 = lo0, hi3 = lo0;
+    __m128 lo = ends.lo, hi = ends.hi;
     constexpr std::size_t kSize = VMeshVertex::kSize;
-    std::uint32_t i = 0;
     for (; i + 4 <= count; i += 4) {
         const std::uint8_t* p = write.Vertex(i);
         const __m128 c0 = LoadPosition(p), c1 = LoadPosition(p + kSize);
@@ -103,26 +107,36 @@ std::uint32_t ScaleByFours(VertexPositionWrite& write, std::uint32_t count, cons
         const __m128 s2 = _mm_mul_ps(c2, factors), s3 = _mm_mul_ps(c3, factors);
         const __m128 bad = _mm_or_ps(_mm_or_ps(not_finite(s0), not_finite(s1)),
                                      _mm_or_ps(not_finite(s2), not_finite(s3)));
-        if ((_mm_movemask_ps(bad) & 7) != 0) [[unlikely]] {
-            for (std::uint32_t k = 0; k < 4; ++k) ScaleVertex(write, i + k, f, box, measured);
-            continue;
-        }
+        if ((_mm_movemask_ps(bad) & 7) != 0) [[unlikely]]
+            break;
         if (std::uint8_t* kept = write.Keeping(i)) KeepPositions(kept, c0, c1, c2, c3);
         std::uint8_t* q = write.Replace(i, 4);
         put(q, s0, c0);
         put(q + kSize, s1, c1);
         put(q + 2 * kSize, s2, c2);
         put(q + 3 * kSize, s3, c3);
-        lo0 = _mm_min_ps(s0, lo0), hi0 = _mm_max_ps(s0, hi0);
-        lo1 = _mm_min_ps(s1, lo1), hi1 = _mm_max_ps(s1, hi1);
-        lo2 = _mm_min_ps(s2, lo2), hi2 = _mm_max_ps(s2, hi2);
-        lo3 = _mm_min_ps(s3, lo3), hi3 = _mm_max_ps(s3, hi3);
+        lo = _mm_min_ps(_mm_min_ps(_mm_min_ps(s0, s1), _mm_min_ps(s2, s3)), lo);
+        hi = _mm_max_ps(_mm_max_ps(_mm_max_ps(s0, s1), _mm_max_ps(s2, s3)), hi);
+    }
+    ends = {lo, hi};
+    return i;
+}
+
+// The first count - count % 4 vertices, four at a time; a group with a product that is not
+// finite is done the plain way instead, vertex by vertex. Returns how many vertices it did.
+std::uint32_t ScaleByFours(VertexPositionWrite& write, std::uint32_t count, const Factors& f,
+                           BoxAccumulator& box, bool& measured) {
+    LaneBox ends;
+    std::uint32_t i = 0;
+    while ((i = ScaleFiniteFours(write, i, count, f, ends)) + 4 <= count) {
+        for (std::uint32_t k = 0; k < 4; ++k) ScaleVertex(write, i + k, f, box, measured);
+        i += 4;
     }
     float l[4], h[4];
-    _mm_storeu_ps(l, _mm_min_ps(_mm_min_ps(lo0, lo1), _mm_min_ps(lo2, lo3)));
-    _mm_storeu_ps(h, _mm_max_ps(_mm_max_ps(hi0, hi1), _mm_max_ps(hi2, hi3)));
-    // Neither end is ever -0.0, and each lies on its side of 0.0: growing the box by both ends
-    // gives what growing it by every value would.
+    _mm_storeu_ps(l, ends.lo);
+    _mm_storeu_ps(h, ends.hi);
+    // Each end lies on its side of 0.0: growing the box by both gives what growing it by every
+    // value would.
     for (int axis = 0; axis < 3; ++axis) {
         box.Grow(axis, l[axis]);
         box.Grow(axis, h[axis]);
