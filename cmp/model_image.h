@@ -104,15 +104,24 @@ class VertexPositionWrite {
     }
     // Replaces the position of vertex `i`, the one after the last replaced.
     void Set(std::uint32_t i, float x, float y, float z) {
-        std::uint8_t* p = vertices_ + std::size_t{VMeshVertex::kSize} * i;
-        if (kept_) {
-            std::memcpy(kept_ + std::size_t{VMeshVertex::kPositionSize} * i, p + VMeshVertex::kX,
-                        VMeshVertex::kPositionSize);
-        }
+        if (std::uint8_t* kept = Keeping(i))
+            std::memcpy(kept, Vertex(i) + VMeshVertex::kX, VMeshVertex::kPositionSize);
+        std::uint8_t* p = Replace(i, 1);
         platform::StoreF32(p + VMeshVertex::kX, x);
         platform::StoreF32(p + VMeshVertex::kY, y);
         platform::StoreF32(p + VMeshVertex::kZ, z);
-        changed_ = i + 1;
+    }
+    // Where the positions of vertex `i` and of the vertices after it are kept, back to back, as
+    // they stand before they are replaced; none when nothing keeps them.
+    std::uint8_t* Keeping(std::uint32_t i) const {
+        return kept_ ? kept_ + std::size_t{VMeshVertex::kPositionSize} * i : nullptr;
+    }
+    // Vertex `i`, the one after the last replaced, to be written through by the caller at once
+    // with the `n - 1` vertices after it, which all count as replaced from now on. Only their
+    // positions may be changed, and only once the caller has kept them at Keeping(i).
+    std::uint8_t* Replace(std::uint32_t i, std::uint32_t n) {
+        changed_ = i + n;
+        return vertices_ + std::size_t{VMeshVertex::kSize} * i;
     }
 
   private:

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "cmp/model_fixture.h"
@@ -297,4 +298,135 @@ TEST(ResizeCMP, AllocationFailuresSkipWhatNeededTheMemory) {
     EXPECT_EQ(env.messages.Texts(), Lines{"Memory allocation failed - UTF header."});
     EXPECT_EQ(env.cmp_memo.lines, kClosing);
     EXPECT_EQ(ModelBounds.xMax, 2);  // computed by the scaling itself
+}
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr std::uint32_t kSignallingNaN = 0x7F800001;
+
+// `count` vertices of mixed signs, -0.0 among them, then `patch` applied to each one with its
+// index. Each normal's x, which shares a 16-byte run with the position, is a signalling NaN, so
+// that anything but its own bytes written back changes it.
+struct Vertices {
+    int count;
+    std::function<void(int, VertexRecord&)> patch;
+
+    Model Build() const {
+        VMeshDataBytes mesh;
+        mesh.meshes.resize(1);
+        mesh.triangles.resize(3);
+        for (int k = 0; k < count; ++k) {
+            VertexRecord v{0.1f * static_cast<float>(k + 1) - 0.35f,
+                           k % 2 == 0 ? -0.0f : 1.7f * static_cast<float>(k),
+                           3.3f / static_cast<float>(k + 1)};
+            if (patch) patch(k, v);
+            mesh.vertices.push_back(v);
+        }
+        Model m(mesh);
+        for (int k = 0; k < count; ++k)
+            testing_support::PutU32(m.image, m.Vertex(k) + 12, kSignallingNaN);
+        return m;
+    }
+};
+
+}  // namespace
+
+// Counts 0 to 9 take every tail past the groups of four. Each coordinate is the one product the
+// plain way gives, every other byte stays, and the bounds and the reference, which come from the
+// box measured as the vertices were written, are what measuring the new vertices afresh gives.
+// The box's ends sit at each vertex in turn, and an infinity read from the file flows on into
+// the image.
+TEST(ResizeCMP, EachCountOfVerticesScalesAsTheProductsAndMeasuresAfresh) {
+    struct Case {
+        const char* what;
+        float f[3];
+        std::function<void(VertexRecord&)> at_j;  // for vertex j; none: no vertex stands out
+    } cases[] = {
+        {"no vertex beyond the others", {0.1f, 3.3f, -7.25f}, nullptr},
+        {"the box's ends at vertex j",
+         {0.1f, 3.3f, -7.25f},
+         [](VertexRecord& v) { v.x = 1e3f, v.y = -1e3f, v.z = 1e3f; }},
+        {"products below the normal range at vertex j",
+         {1e-30f, 1e-20f, 1},
+         [](VertexRecord& v) { v.x = -3e-9f, v.y = 7e-19f, v.z = 1e-38f; }},
+        {"an infinity read at vertex j", {2, 1, 1}, [](VertexRecord& v) { v.x = kInf; }},
+        {"a negative infinity read at vertex j",
+         {1, -1, 0.5f},
+         [](VertexRecord& v) { v.z = -kInf; }},
+    };
+    for (const Case& c : cases) {
+        for (int count = 0; count <= 9; ++count) {
+            for (int j = c.at_j ? 0 : -1; j < (c.at_j ? count : 0); ++j) {
+                SCOPED_TRACE(::testing::Message()
+                             << c.what << ", " << count << " vertices, j = " << j);
+                LogicEnvironment env;
+                Model m = Vertices{
+                    count, [&](int k, VertexRecord& v) {
+                        if (k == j) c.at_j(v);
+                    }}.Build();
+                OpenModel(m.image);
+                const Bytes before = Image();
+                ResizeCMP(c.f[0], c.f[1], c.f[2]);
+                const Bytes scaled = Image();
+                const BoundsRecord bounds = ModelBounds;
+                EXPECT_EQ(scaled, Expected(m, before, c.f[0], c.f[1], c.f[2]));
+
+                OpenModel(scaled);
+                EXPECT_EQ(Image(), scaled) << "the reference from the box measured afresh";
+                EXPECT_EQ(std::memcmp(&ModelBounds, &bounds, sizeof bounds), 0);
+            }
+        }
+    }
+}
+
+// The first product that overflows or is invalid, vertex by vertex and x, y, z within one,
+// raises its error wherever it falls among the groups of four and the tail, and the image and
+// the bounds are as they were. Each case has a second fault of the other kind after the first.
+TEST(ResizeCMP, FirstFailingProductRaisesAtEachPositionAndTheImageIsRestored) {
+    using Kind = platform::FloatError::Kind;
+    // With these factors a large x or z overflows and an infinite y is invalid (0 x infinity).
+    const float f[3] = {10, 0, 2};
+    auto overflow_x = [](VertexRecord& v) { v.x = 1e38f; };
+    auto overflow_z = [](VertexRecord& v) { v.z = 2e38f; };
+    auto invalid_y = [](VertexRecord& v) { v.y = kInf; };
+    struct Case {
+        const char* what;
+        std::function<void(VertexRecord&)> at_j, at_next;  // vertex j; vertex j + 1, if any
+        Kind kind;
+    } cases[] = {
+        {"x before y", [&](VertexRecord& v) { overflow_x(v), invalid_y(v); }, nullptr,
+         Kind::Overflow},
+        {"y before z", [&](VertexRecord& v) { invalid_y(v), overflow_z(v); }, nullptr,
+         Kind::Invalid},
+        {"z before the next vertex's y", overflow_z, invalid_y, Kind::Overflow},
+        {"y before the next vertex's x", invalid_y, overflow_x, Kind::Invalid},
+    };
+    for (const Case& c : cases) {
+        for (int count = 1; count <= 9; ++count) {
+            for (int j = 0; j < count; ++j) {
+                SCOPED_TRACE(::testing::Message()
+                             << c.what << ", " << count << " vertices, j = " << j);
+                LogicEnvironment env;
+                Model m = Vertices{
+                    count, [&](int k, VertexRecord& v) {
+                        // An infinite x before the fault only flows on.
+                        if (k == 0 && j > 0) v.x = kInf;
+                        if (k == j) c.at_j(v);
+                        if (k == j + 1 && c.at_next) c.at_next(v);
+                    }}.Build();
+                OpenModel(m.image);
+                const Bytes before = Image();
+                const BoundsRecord bounds = ModelBounds;
+                try {
+                    ResizeCMP(f[0], f[1], f[2]);
+                    ADD_FAILURE() << "no error";
+                } catch (const platform::FloatError& e) {
+                    EXPECT_EQ(e.kind(), c.kind);
+                }
+                EXPECT_EQ(Image(), before);
+                EXPECT_EQ(std::memcmp(&ModelBounds, &bounds, sizeof bounds), 0);
+            }
+        }
+    }
 }
